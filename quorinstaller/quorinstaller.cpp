@@ -1,0 +1,199 @@
+// The entry point: start-up, then the silent or the interactive install.
+#include <windows.h>
+#include <objbase.h>
+#include <shlwapi.h>
+
+#include <curl/curl.h>
+
+#include <string>
+
+#include "quorinstaller/appinstance.h"
+#include "quorinstaller/commandlineargs.h"
+#include "quorinstaller/dlginstall/dlginstall.h"
+#include "quorinstaller/installer.h"
+#include "quorinstaller/installmgr.h"
+#include "quorinstaller/mirelbaselog.h"
+#include "statreport/mirelstatmodule.h"
+#include "uitoolkit/uitoolkit.h"
+#include "utility/base/debugchannel.h"
+#include "utility/base/textconv.h"
+#include "utility/quorscriptengine/quorscriptengine.h"
+
+HWND ListenerWindow = nullptr;
+
+namespace {
+
+const wchar_t kLogName[] = L"MirelTarvoInstall.log";
+const wchar_t kDefaultMutexBase[] = L"Global\\{A043B702-166A-4FB8-9733-E2BC4713F36F}";
+const wchar_t kProductKey[] = L"SOFTWARE\\MirelTarvo";
+const char kStatDispatchHost[] = "stat.example.com";
+
+std::string ToAnsi(const std::wstring& text) {
+  int size = WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return std::string();
+  std::string out(size, '\0');
+  WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, &out[0], size, nullptr, nullptr);
+  out.resize(size - 1);
+  return out;
+}
+
+std::wstring FromAnsi(const char* text) {
+  int size = MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, nullptr, 0);
+  if (size <= 0) return std::wstring();
+  std::wstring out(size, L'\0');
+  MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, &out[0], size);
+  out.resize(size - 1);
+  return out;
+}
+
+// Reads a script global as UTF-16 text; anything but a string or number is empty.
+std::wstring GlobalText(lua_State* L, const char* name) {
+  lua_getglobal(L, name);
+  const char* value = lua_tolstring(L, -1, nullptr);
+  std::wstring text = Utf8ToUtf16(value);
+  lua_settop(L, -2);
+  return text;
+}
+
+bool GlobalFlag(lua_State* L, const char* name) {
+  lua_getglobal(L, name);
+  bool value = lua_toboolean(L, -1) != 0;
+  lua_settop(L, -2);
+  return value;
+}
+
+void RunSilentInstall(lua_State* L) {
+  lua_pushboolean(L, 1);
+  lua_setglobal(L, "global_ss_install");
+  DebugLine(L"global_ss_install==true ~!\r\n");
+  DebugLine(L"start ss install!");
+
+  std::wstring path = GlobalText(L, "global_install_path");
+  lua_pushstring(L, Utf16ToUtf8(path).c_str());
+  lua_setglobal(L, "InstallPath");
+
+  CInstallMgr& manager = CInstallMgr::GetInstance();
+  manager.BeforeInstall();
+  manager.OnInstall();
+  manager.BeforeComplete();
+  manager.AfterComplete();
+
+  SendMessageW(ListenerWindow, WM_INSTALL_FINISHED, 0, 0);
+  CoUninitialize();
+}
+
+// Returns false when the skin cannot be loaded; the run then ends at once.
+bool RunInteractiveInstall(HINSTANCE instance, CDlgInstall& window) {
+  CPaintManagerUI::SetInstance(instance);
+  HMODULE module = GetModuleHandleW(nullptr);
+  HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(249), L"ZIP");
+  if (!info) {
+    DEBUG_FAILURE(L"");
+    return false;
+  }
+  HGLOBAL resource = LoadResource(module, info);
+  if (!resource) {
+    DEBUG_FAILURE(L"");
+    return false;
+  }
+  const void* data = LockResource(resource);
+  if (!data) {
+    DEBUG_FAILURE(L"LockResource failed.");
+    FreeResource(resource);
+    return false;
+  }
+  DWORD size = SizeofResource(module, info);
+  if (size == 0) {
+    DebugLine(L"ResSize == 0\r\n");
+    FreeResource(resource);
+    return false;
+  }
+  CPaintManagerUI::SetResourceZip(data, size, L"");
+  FreeResource(resource);
+
+  if (HMODULE shcore = LoadLibraryW(L"Shcore.dll")) {
+    typedef HRESULT(WINAPI * SetAwareness)(int);
+    auto set = reinterpret_cast<SetAwareness>(GetProcAddress(shcore, "SetProcessDpiAwareness"));
+    if (set) set(2);
+    FreeLibrary(shcore);
+  }
+
+  curl_global_init(CURL_GLOBAL_ALL);
+  CSingleT<MirelStatModule>::GetInstance()->Init(kProductKey, FromAnsi(kStatDispatchHost));
+
+  // Without a window nothing would ever post WM_QUIT: the run ends instead of waiting.
+  if (window.Create(nullptr, L"", 0x96C80000, WS_EX_WINDOWEDGE, CW_USEDEFAULT, CW_USEDEFAULT,
+                    CW_USEDEFAULT, CW_USEDEFAULT, nullptr)) {
+    CPaintManagerUI::MessageLoop();
+  } else {
+    DebugLine(L"CDlgInstall create failed\r\n");
+  }
+  CPaintManagerUI::Term();
+  CSingleT<MirelStatModule>::GetInstance()->Uninit();
+  curl_global_cleanup();
+  CoUninitialize();
+  return true;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  PathAddBackslashW(temp);
+  const std::wstring logPath = std::wstring(temp) + kLogName;
+  DeleteFileW(logPath.c_str());
+
+  CMirelBaseLog::GetInstance().InitLogger(ToAnsi(logPath).c_str());
+
+  CommandLineArgs args(GetCommandLineW());
+  args.Parse();
+  std::wstring value;
+  ListenerWindow = args.Get(L"InstallListenWnd", value)
+                       ? reinterpret_cast<HWND>(static_cast<UINT_PTR>(wcstoul(value.c_str(), nullptr, 10)))
+                       : nullptr;
+
+  QuorScriptEngine& engine = QuorScriptEngine::GetInstance();
+  if (!engine.DoResLua(L"LUA", L"GLOBAL_VAR.LUAC")) {
+    DebugLine(L"DoResLua failed, GLOBAL_VAR.LUAC");
+    return 0;
+  }
+  if (!engine.DoResLua(L"LUA", L"INSTSCRIPT.LUAC")) {
+    DebugLine(L"DoResLua failed, INSTSCRIPT.LUAC");
+    return 0;
+  }
+  lua_State* L = engine.state;
+
+  std::wstring base = GlobalText(L, "global_install_mutex_guid");
+  int number = 0;
+  if (base.empty()) {
+    base = kDefaultMutexBase;
+    lua_getglobal(L, "global_app_id");
+    number = static_cast<int>(lua_tointegerx(L, -1, nullptr));
+    lua_settop(L, -2);
+  }
+  HANDLE other = CreateAppInstance(base, number);
+  if (other && !args.Get(L"InstallSlience", value)) {
+    DebugLine(L"CreateAppInstance return true");
+    CloseHandle(other);
+    return 0;
+  }
+
+  CoInitialize(nullptr);
+  CInstallMgr::GetInstance().BeforeInit();
+
+  bool silent = args.Get(L"InstallSlience", value) && value == L"true";
+  if (!silent && GlobalFlag(L, "global_enable_ss_install"))
+    silent = GlobalFlag(L, "global_ss_install");
+
+  CDlgInstall window;
+  bool finished = true;
+  if (silent) {
+    RunSilentInstall(L);
+  } else {
+    finished = RunInteractiveInstall(instance, window);
+  }
+  if (finished) MoveFileExW(logPath.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  if (other) CloseHandle(other);
+  return 0;
+}

@@ -1,0 +1,1 @@
+-- Uninstall logic (placeholder until the shipped uninstall script lands).

@@ -1,0 +1,80 @@
+#pragma once
+// Runs the real installer under Wine the way a calling program would: with switches,
+// a listener window of its own, the debug channel captured (the harness is the
+// installer's debugger), message boxes read and answered, and a kill on timeout.
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qtest {
+
+// The built installer (environment QUOR_INSTALLER, a Windows path).
+std::wstring InstallerPath();
+// A new empty folder under the temporary folder, named from tag.
+std::wstring MakeTempDir(const std::wstring& tag);
+std::wstring JoinPath(const std::wstring& a, const std::wstring& b);
+
+// Copies the installer to dst with resources replaced: type -> (name -> bytes).
+// Script resources ("LUA") may be Lua source text. An empty value deletes the resource.
+using ResourceSet = std::map<std::wstring, std::map<std::wstring, std::string>>;
+bool PrepareInstaller(const std::wstring& src, const std::wstring& dst, const ResourceSet& resources);
+// The common case: replaces GLOBAL_VAR.LUAC and INSTSCRIPT.LUAC with source texts.
+std::wstring InstallerWithScripts(const std::wstring& tag, const std::string& globalVar,
+                                  const std::string& instScript);
+
+struct BoxRule {
+  std::wstring textContains;  // empty matches every box
+  int button;                 // IDOK, IDCANCEL, IDRETRY, ...
+};
+
+struct RunOptions {
+  std::wstring exe;
+  // Command line after the program path. "{LISTENER}" is replaced by the listener's
+  // handle; without it "/InstallListenWnd <handle>" is appended when listener is set.
+  std::wstring args;
+  bool listener = true;
+  DWORD listenerDelayMs = 0;  // the listener's handler sleeps this long (a slow caller)
+  DWORD timeoutMs = 60000;
+  std::vector<BoxRule> boxRules;
+  std::wstring workDir;
+};
+
+struct BoxSeen {
+  std::wstring caption;
+  std::wstring text;
+  int answer = 0;
+};
+
+struct ListenerMessage {
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+struct RunResult {
+  bool started = false;
+  bool timedOut = false;
+  DWORD exitCode = 0;
+  DWORD pid = 0;
+  HWND listenerWindow = nullptr;
+  std::vector<std::string> debug;  // debug lines as the debugger received them
+  std::vector<BoxSeen> boxes;
+  std::vector<ListenerMessage> listener;
+
+  bool HasDebug(const std::string& part) const;
+  size_t CountDebug(const std::string& part) const;
+  std::string DebugText() const;  // every line, joined by "\n"
+};
+
+RunResult RunInstaller(const RunOptions& options);
+
+// File helpers for expectations.
+bool FileExists(const std::wstring& path);
+std::string ReadFileBytes(const std::wstring& path);
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
+std::wstring Widen(const std::string& utf8);
+std::string Narrow(const std::wstring& text);
+
+}  // namespace qtest

@@ -1,0 +1,169 @@
+// The start-up spine in the real installer: events in order on the silent path,
+// chunks that cannot run, and the script error box.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/harness/harness.h"
+
+using qtest::Narrow;
+
+namespace {
+
+// A configuration chunk whose globals say where the event record goes.
+std::string Config(const std::wstring& record, const std::string& extra = "") {
+  std::string path = Narrow(record);
+  std::string escaped;
+  for (char c : path) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  return "record_path = \"" + escaped + "\"\n"
+         "global_app_id = 0\nglobal_install_mutex_guid = \"\"\n"
+         "global_install_path = \"C:\\\\QuorSpine\"\n" + extra;
+}
+
+// Install-script prelude: note(name) appends a line to the record file.
+const char kNote[] =
+    "function note(s) local f = io.open(record_path, 'ab') f:write(s, '\\n') f:close() end\n";
+
+const char kAllEvents[] =
+    "function QUORSE_BeforeInit() note('BeforeInit') end\n"
+    "function QUORSE_BeforeInstall() note('BeforeInstall ' .. tostring(global_ss_install) .. ' ' .. InstallPath) end\n"
+    "function QUORSE_OnInstall() note('OnInstall') end\n"
+    "function QUORSE_BeforeComplete() note('BeforeComplete') end\n"
+    "function QUORSE_AfterComplete() note('AfterComplete') end\n";
+
+struct Spine : ::testing::Test {
+  std::wstring dir = qtest::MakeTempDir(L"spine");
+  std::wstring record = qtest::JoinPath(dir, L"events.txt");
+
+  qtest::RunResult Run(const std::string& config, const std::string& script,
+                       const std::wstring& args = L"/InstallSlience true") {
+    qtest::ResourceSet set;
+    set[L"LUA"][L"GLOBAL_VAR.LUAC"] = config;
+    set[L"LUA"][L"INSTSCRIPT.LUAC"] = script;
+    std::wstring exe = qtest::JoinPath(dir, L"quorinstaller.exe");
+    EXPECT_TRUE(qtest::PrepareInstaller(qtest::InstallerPath(), exe, set));
+    qtest::RunOptions options;
+    options.exe = exe;
+    options.args = args;
+    options.timeoutMs = 60000;
+    return qtest::RunInstaller(options);
+  }
+  std::string Events() { return qtest::ReadFileBytes(record); }
+};
+
+TEST_F(Spine, SilentPathRaisesTheFiveEventsInOrderThenNotifies) {
+  qtest::RunResult r = Run(Config(record), std::string(kNote) + kAllEvents);
+  ASSERT_TRUE(r.started);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ("BeforeInit\nBeforeInstall true C:\\QuorSpine\nOnInstall\nBeforeComplete\nAfterComplete\n",
+            Events());
+  ASSERT_EQ(1u, r.listener.size());
+  EXPECT_EQ(3014u, r.listener[0].message);
+  EXPECT_EQ(0u, r.listener[0].wParam);
+  EXPECT_EQ(0, r.listener[0].lParam);
+  EXPECT_TRUE(r.HasDebug("zq global_ss_install==true ~!\r\n")) << r.DebugText();
+  EXPECT_TRUE(r.HasDebug("zq start ss install!")) << r.DebugText();
+  EXPECT_TRUE(r.boxes.empty());
+}
+
+TEST_F(Spine, ScriptFlagsAloneMakeTheInstallSilent) {
+  qtest::RunResult r = Run(Config(record, "global_enable_ss_install = true\nglobal_ss_install = true\n"),
+                           std::string(kNote) + kAllEvents, L"");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ("BeforeInit\nBeforeInstall true C:\\QuorSpine\nOnInstall\nBeforeComplete\nAfterComplete\n",
+            Events());
+  EXPECT_EQ(1u, r.listener.size());
+}
+
+TEST_F(Spine, EventsThatAreNotFunctionsAreSkipped) {
+  std::string script = std::string(kNote) +
+                       "function QUORSE_BeforeInit() note('BeforeInit') end\n"
+                       "QUORSE_BeforeInstall = 'not a function'\n"
+                       "QUORSE_OnInstall = setmetatable({}, {__call = function() note('called table') end})\n"
+                       "function QUORSE_BeforeComplete() note('BeforeComplete') end\n";
+  qtest::RunResult r = Run(Config(record), script);
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ("BeforeInit\nBeforeComplete\n", Events());
+  EXPECT_EQ(1u, r.listener.size());
+}
+
+TEST_F(Spine, MissingInstallScriptEndsTheRunWithoutEvents) {
+  qtest::RunResult r = Run(Config(record) + kNote + "note('config ran')\n", "");  // "" deletes it
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ("config ran\n", Events());
+  EXPECT_TRUE(r.HasDebug("zq LoadResource failed. Type : LUA ID : INSTSCRIPT.LUAC\r\n")) << r.DebugText();
+  EXPECT_TRUE(r.HasDebug("zq zq file:")) << r.DebugText();
+  EXPECT_TRUE(r.HasDebug("zq zq line:")) << r.DebugText();
+  EXPECT_TRUE(r.HasDebug("zq zq err:1814\r\n")) << r.DebugText();  // resource name not found
+  EXPECT_TRUE(r.HasDebug("zq DoResLua failed, INSTSCRIPT.LUAC")) << r.DebugText();
+  EXPECT_TRUE(r.listener.empty());
+}
+
+TEST_F(Spine, UncompilableChunkEndsTheRunWithItsLoadMessage) {
+  qtest::RunResult r = Run(Config(record), std::string(kNote) + kAllEvents + "this is not lua\n");
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ("", Events());
+  EXPECT_TRUE(r.HasDebug("zq [string \"INSTSCRIPT.LUAC\"]:")) << r.DebugText();
+  EXPECT_TRUE(r.HasDebug("zq luaL_loadbuffer failed!\r\n")) << r.DebugText();
+  EXPECT_TRUE(r.HasDebug("zq DoResLua failed, INSTSCRIPT.LUAC")) << r.DebugText();
+  EXPECT_TRUE(r.listener.empty());
+}
+
+TEST_F(Spine, ChunkBuiltForAnotherLuaIsRejected) {
+  // A precompiled chunk header with a size_t of 8: the 64-bit compiler's output.
+  std::string chunk("\x1bLuaR\x00\x01\x04\x08\x04\x08\x00\x19\x93\r\n\x1a\n", 18);
+  qtest::RunResult r = Run(Config(record), chunk);
+  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_TRUE(r.HasDebug("luaL_loadbuffer failed!")) << r.DebugText();
+  EXPECT_TRUE(r.HasDebug("zq DoResLua failed, INSTSCRIPT.LUAC"));
+}
+
+TEST_F(Spine, ScriptErrorShowsTheBoxWithTheCallStackAndFails) {
+  std::string script = std::string(kNote) +
+                       "function inner()\n"
+                       "  error('boom 出错')\n"
+                       "end\n"
+                       "function outer() inner() end\n"
+                       "function QUORSE_BeforeInit() note('BeforeInit') end\n"
+                       "function QUORSE_OnInstall() outer() end\n"
+                       "function QUORSE_BeforeComplete() note('BeforeComplete') end\n";
+  qtest::RunResult r = Run(Config(record), script);
+  EXPECT_EQ(2u, r.exitCode);  // a failure never reads as success
+  EXPECT_EQ("BeforeInit\n", Events());
+  EXPECT_TRUE(r.listener.empty());
+  ASSERT_EQ(1u, r.boxes.size());
+  EXPECT_EQ(L":-( 杯具，脚本执行时发生错误", r.boxes[0].caption);
+  std::wstring expected =
+      L"[string \"INSTSCRIPT.LUAC\"]:3: boom 出错\n"
+      L"      <call stack>\n"
+      L"-> | unknown : line -1 [=[C] : line -1]\n"
+      L"--  | error() : line -1 [=[C] : line -1]\n"
+      L"--  | inner() : line 3 [INSTSCRIPT.LUAC : line 2]\n"
+      L"--  | outer() : line 5 [INSTSCRIPT.LUAC : line 5]\n"
+      L"--  | unknown : line 7 [INSTSCRIPT.LUAC : line 7]\n"
+      L"请向我们反馈以上错误信息，以便我们改善产品质量！";
+  // Windows shows a box's line feeds as given; compare without carriage returns.
+  std::wstring text = r.boxes[0].text;
+  text.erase(std::remove(text.begin(), text.end(), L'\r'), text.end());
+  EXPECT_EQ(expected, text) << Narrow(text);
+}
+
+TEST_F(Spine, TableErrorValueReadsAsNull) {
+  qtest::RunResult r = Run(Config(record), "function QUORSE_BeforeInit() error({}) end\n");
+  EXPECT_EQ(2u, r.exitCode);
+  ASSERT_EQ(1u, r.boxes.size());
+  EXPECT_EQ(0u, r.boxes[0].text.rfind(L"(null)\n      <call stack>\n", 0)) << Narrow(r.boxes[0].text);
+}
+
+TEST_F(Spine, ErrorInConfigurationTopLevelStopsBeforeEverythingElse) {
+  qtest::RunResult r = Run(Config(record) + kNote + "note('config')\nLua_NoSuchNative()\n",
+                           std::string(kNote) + kAllEvents);
+  EXPECT_EQ(2u, r.exitCode);
+  EXPECT_EQ("config\n", Events());
+  ASSERT_EQ(1u, r.boxes.size());
+  EXPECT_NE(std::wstring::npos, r.boxes[0].text.find(L"attempt to call global 'Lua_NoSuchNative' (a nil value)"))
+      << Narrow(r.boxes[0].text);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# wine-env.sh start|stop DIR
+# start: makes the private Wine prefix DIR/prefix once (quiet, no crash dialog, fonts),
+#        starts one Xvfb on a free display (DIR/display) and a detached wineserver.
+# stop:  ends that Xvfb and the prefix's wineserver (and so every program of the prefix).
+set -u
+cmd=$1 dir=$2
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
+export WINEARCH=win32 WINEPREFIX="$dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY
+
+make_prefix() {
+  [ -f "$WINEPREFIX/.quor-ready" ] && return 0
+  rm -rf "$WINEPREFIX"
+  wineboot -i >/dev/null 2>&1 </dev/null
+  wineserver -w
+  local reg="$dir/prefix-settings.reg"
+  cat >"$reg" <<'REG'
+REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"微软雅黑"="WenQuanYi Micro Hei"
+"Microsoft YaHei"="WenQuanYi Micro Hei"
+"Arial"="Liberation Sans"
+"Microsoft Sans Serif"="Tahoma"
+REG
+  wine regedit /S "$reg" >/dev/null 2>&1 </dev/null
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  mkdir -p "$fonts"
+  cp -n /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
+  for f in /usr/share/fonts/truetype/wqy/wqy-microhei.ttc; do [ -f "$f" ] && cp -n "$f" "$fonts/"; done
+  wineserver -w
+  touch "$WINEPREFIX/.quor-ready"
+}
+
+start_xvfb() {
+  if [ -f "$dir/xvfb.pid" ] && kill -0 "$(cat "$dir/xvfb.pid")" 2>/dev/null; then return 0; fi
+  local n
+  for n in $(seq 91 180); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+    local pid=$!
+    for _ in $(seq 1 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+      echo "$pid" >"$dir/xvfb.pid"
+      echo ":$n" >"$dir/display"
+      return 0
+    fi
+  done
+  echo "wine-env: no free display for Xvfb" >&2
+  return 1
+}
+
+case "$cmd" in
+  start)
+    make_prefix || exit 1
+    start_xvfb || exit 1
+    # A running wineserver and services, detached from the caller's output.
+    # The desktop process starts here, so it must see the display.
+    export DISPLAY="$(cat "$dir/display")"
+    setsid wineserver -p </dev/null >/dev/null 2>&1
+    wine cmd /c exit </dev/null >/dev/null 2>&1
+    echo "wine-env: prefix $WINEPREFIX, display $(cat "$dir/display")"
+    ;;
+  stop)
+    wineserver -k >/dev/null 2>&1 || true
+    if [ -f "$dir/xvfb.pid" ]; then kill "$(cat "$dir/xvfb.pid")" 2>/dev/null || true; rm -f "$dir/xvfb.pid" "$dir/display"; fi
+    ;;
+  *) echo "usage: $0 start|stop DIR" >&2; exit 2 ;;
+esac

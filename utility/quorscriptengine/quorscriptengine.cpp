@@ -1,0 +1,217 @@
+#include "utility/quorscriptengine/quorscriptengine.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "lauxlib.h"
+#include "lualib.h"
+#include "utility/base/debugchannel.h"
+#include "utility/base/exitcodes.h"
+#include "utility/base/textconv.h"
+#include "utility/quorscriptengine/natives.h"
+
+namespace {
+
+const wchar_t kErrorCaption[] = L":-( 杯具，脚本执行时发生错误";
+const wchar_t kErrorFooter[] = L"请向我们反馈以上错误信息，以便我们改善产品质量！";
+
+struct NativeEntry {
+  const char* name;
+  lua_CFunction function;
+};
+
+// Registration order matters to nobody but is kept fixed.
+const NativeEntry kNatives[] = {
+    {"Lua_UnCompress7z", Lua_UnCompress7z},
+    {"Lua_RegSvr32", Lua_RegSvr32},
+    {"Lua_RegistDll", Lua_RegistDll},
+    {"Lua_RegQuery", Lua_RegQuery},
+    {"Lua_RegAdd", Lua_RegAdd},
+    {"Lua_RegDel", Lua_RegDel},
+    {"Lua_CreateShortcut", Lua_CreateShortcut},
+    {"Lua_CreateDirectory", Lua_CreateDirectory},
+    {"Lua_CopyFile", Lua_CopyFile},
+    {"Lua_MoveFile", Lua_MoveFile},
+    {"Lua_RenameFile", Lua_RenameFile},
+    {"Lua_DeleteFile", Lua_DeleteFile},
+    {"Lua_DeleteFileEx", Lua_DeleteFileEx},
+    {"Lua_Exec", Lua_Exec},
+    {"Lua_ExplorerExec", Lua_ExplorerExec},
+    {"Lua_TaskKill", Lua_TaskKill},
+    {"Lua_SCM", Lua_SCM},
+    {"Lua_RegVarByCSIDL", Lua_RegVarByCSIDL},
+    {"Lua_ExtractResource", Lua_ExtractResource},
+    {"Lua_GetOSVersion", Lua_GetOSVersion},
+    {"Lua_Logout", Lua_Logout},
+    {"Lua_MsgBox", Lua_MsgBox},
+    {"Lua_DelFileRecursive", Lua_DelFileRecursive},
+    {"Lua_DelFileRecursiveEx", Lua_DelFileRecursiveEx},
+    {"Lua_DeleteFileAfterReboot", Lua_DeleteFileAfterReboot},
+    {"Lua_IsWow64", Lua_IsWow64},
+    {"Lua_GetProcessId", Lua_GetProcessId},
+    {"Lua_ExitWindows", Lua_ExitWindows},
+    {"Lua_GetModuleFileName", Lua_GetModuleFileName},
+    {"Lua_GetCommandLineArgv", Lua_GetCommandLineArgv},
+    {"Lua_EnablePrivilege", Lua_EnablePrivilege},
+    {"Lua_GetTempFileName", Lua_GetTempFileName},
+    {"Lua_GetTempPath", Lua_GetTempPath},
+    {"Lua_ExpandEnv", Lua_ExpandEnv},
+    {"Lua_GetImagePathByPid", Lua_GetImagePathByPid},
+    {"Lua_GetDriverInstallPath", Lua_GetDriverInstallPath},
+    {"Lua_KillAllTaskByName", Lua_KillAllTaskByName},
+    {"Lua_PathFileExists", Lua_PathFileExists},
+    {"Lua_PathYetAnotherMakeUniqueName", Lua_PathYetAnotherMakeUniqueName},
+    {"Lua_ShellExec", Lua_ShellExec},
+};
+
+const luaL_Reg kStandardLibs[] = {
+    {"_G", luaopen_base},          {"package", luaopen_package}, {"coroutine", luaopen_coroutine},
+    {"table", luaopen_table},      {"io", luaopen_io},           {"os", luaopen_os},
+    {"string", luaopen_string},    {"bit32", luaopen_bit32},     {"math", luaopen_math},
+    {"debug", luaopen_debug},
+};
+
+const luaL_Reg kValueTypes[] = {
+    {"AString", luaopen_AString},
+    {"WString", luaopen_WString},
+    {"RawBuffer", luaopen_RawBuffer},
+    {"DllManager", luaopen_DllManager},
+};
+
+std::string ToAnsi(const wchar_t* text) {
+  int size = WideCharToMultiByte(CP_THREAD_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return std::string();
+  std::string out(size, '\0');
+  WideCharToMultiByte(CP_THREAD_ACP, 0, text, -1, &out[0], size, nullptr, nullptr);
+  out.resize(size - 1);
+  return out;
+}
+
+// Owns the engine object; its destruction at exit closes the state.
+struct EngineHolder {
+  QuorScriptEngine* engine;
+  ~EngineHolder() { CloseScriptEngine(); }
+};
+
+QuorScriptEngine* g_engine = nullptr;
+
+}  // namespace
+
+QuorScriptEngine::QuorScriptEngine() {
+  state = luaL_newstate();
+  if (!state) throw std::runtime_error("E_FAIL: the script state cannot be created");
+  for (const luaL_Reg& lib : kStandardLibs) {
+    luaL_requiref(state, lib.name, lib.func, 1);
+    lua_settop(state, -2);
+  }
+  luaL_getsubtable(state, LUA_REGISTRYINDEX, "_PRELOAD");
+  lua_settop(state, -2);
+  for (const luaL_Reg& type : kValueTypes) {
+    luaL_requiref(state, type.name, type.func, 1);
+    lua_settop(state, -2);
+  }
+  CreateGlobalLibTable(state);
+  for (const NativeEntry& native : kNatives) lua_register(state, native.name, native.function);
+}
+
+QuorScriptEngine& QuorScriptEngine::GetInstance() {
+  static EngineHolder holder{[] {
+    g_engine = new QuorScriptEngine();
+    return g_engine;
+  }()};
+  return *holder.engine;
+}
+
+bool QuorScriptEngine::DoResLua(const wchar_t* type, const wchar_t* name) {
+  HMODULE module = GetModuleHandleW(nullptr);
+  HRSRC info = FindResourceW(module, name, type);
+  HGLOBAL resource = info ? LoadResource(module, info) : nullptr;
+  if (!resource) {
+    DWORD error = GetLastError();
+    DebugLine(L"LoadResource failed. Type : %s ID : %s\r\n", type, name);
+    DebugFailure(L"", QUOR_WIDEN(__FILE__), __LINE__, error);
+    return false;
+  }
+  const void* data = LockResource(resource);
+  if (!data) {
+    DEBUG_FAILURE(L"LockResource failed.");
+    FreeResource(resource);
+    return false;
+  }
+  DWORD size = SizeofResource(module, info);
+  if (size == 0) {
+    DebugLine(L"ResSize == 0\r\n");
+    FreeResource(resource);
+    return false;
+  }
+  // Loaded straight from the mapped resource, no copy.
+  bool ok = RunScriptBuffer(static_cast<const char*>(data), size, ToAnsi(name).c_str());
+  FreeResource(resource);
+  return ok;
+}
+
+bool QuorScriptEngine::RunScriptBuffer(const char* data, size_t size, const char* chunkName) {
+  if (luaL_loadbuffer(state, data, size, chunkName) != LUA_OK) {
+    const char* message = lua_tolstring(state, -1, nullptr);
+    std::wstring text = Utf8ToUtf16(message ? message : "");
+    lua_settop(state, -2);
+    DebugLine(L"%s\r\n", text.c_str());
+    DebugLine(L"luaL_loadbuffer failed!\r\n");
+    return false;
+  }
+  int chunk = lua_gettop(state);
+  lua_pushcfunction(state, ScriptErrorHandler);
+  lua_insert(state, chunk);
+  int status = lua_pcall(state, 0, 0, chunk);
+  lua_remove(state, chunk);
+  return status == LUA_OK;
+}
+
+int ProtectedCall(lua_State* L, int nargs, int nresults) {
+  int base = lua_gettop(L) - nargs;
+  lua_pushcfunction(L, ScriptErrorHandler);
+  lua_insert(L, base);
+  int status = lua_pcall(L, nargs, nresults, base);
+  lua_remove(L, base);
+  return status;
+}
+
+int ScriptErrorHandler(lua_State* L) {
+  const char* message = lua_tolstring(L, -1, nullptr);
+  std::string text = message ? message : "(null)";
+  text += "\n";
+  FormatCallStack(L, 0, text);
+  std::wstring box = Utf8ToUtf16(text);
+  box += kErrorFooter;
+  MessageBoxW(nullptr, box.c_str(), kErrorCaption, MB_ICONERROR);
+  // A run that failed must not read as success to the program that started it.
+  ExitProcess(kExitScriptError);
+  return 0;
+}
+
+void FormatCallStack(lua_State* L, int firstLevel, std::string& text) {
+  lua_Debug ar;
+  char line[1024];
+  for (int level = firstLevel; lua_getstack(L, level, &ar); ++level) {
+    lua_getinfo(L, "nSlu", &ar);
+    if (level == 0) text += "      <call stack>\n";
+    const char* prefix = level == 0 ? "-> | " : "--  | ";
+    if (ar.name) {
+      snprintf(line, sizeof line, "%s%s() : line %d [%s : line %d]\n", prefix, ar.name,
+               ar.currentline, ar.source, ar.linedefined);
+    } else {
+      snprintf(line, sizeof line, "%sunknown : line %d [%s : line %d]\n", prefix,
+               ar.currentline, ar.source, ar.linedefined);
+    }
+    text += line;
+  }
+}
+
+void CloseScriptEngine() {
+  if (g_engine && g_engine->state) {
+    lua_close(g_engine->state);
+    g_engine->state = nullptr;
+  }
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The installer's one embedded Lua 5.2 state. Host code takes `state` and uses the
+// Lua API on it directly; the install manager's lock guards it across threads.
+#include <string>
+
+#include "lua.h"  // Lua is compiled as C++ here: no extern "C"
+
+class QuorScriptEngine {
+ public:
+  // Created on first use (a static initialiser makes that happen before wWinMain).
+  static QuorScriptEngine& GetInstance();
+
+  // Runs the chunk held in resource (type, name) of the own module. True when it
+  // loaded and ran; a run-time error does not return (see ScriptErrorHandler).
+  bool DoResLua(const wchar_t* type, const wchar_t* name);
+
+  // Loads a text or precompiled chunk from memory and runs it under the error handler.
+  bool RunScriptBuffer(const char* data, size_t size, const char* chunkName);
+
+  lua_State* state = nullptr;
+
+ private:
+  QuorScriptEngine();
+};
+
+// lua_pcall with ScriptErrorHandler as message handler; the function lies below its
+// arguments. Returns lua_pcall's status.
+int ProtectedCall(lua_State* L, int nargs, int nresults);
+
+// Message handler: shows the error with the call stack in a box, then ends the process.
+int ScriptErrorHandler(lua_State* L);
+
+// Appends one line per active call level, innermost first, starting at firstLevel.
+void FormatCallStack(lua_State* L, int firstLevel, std::string& text);
+
+// Closes the state (process exit).
+void CloseScriptEngine();
