@@ -1,6 +1,12 @@
 #pragma once
 // Process exit codes. A run that did not do its job never exits with 0.
+// The shipped install script ends the process with the script-side codes itself
+// (resources/scripts/instscript.lua keeps the same numbers).
 enum QuorExitCode {
-  kExitOk = 0,
-  kExitScriptError = 2,  // the script error box was shown
+  kExitOk = 0,                // the install ran to its end, or a second instance stopped
+  kExitScriptError = 2,       // the script error box was shown
+  kExitPayloadFailed = 3,     // the payload could not be extracted
+  kExitWindowsTooOld = 4,     // Windows older than 7
+  kExitInstallRefused = 5,    // an install over an earlier one of the same channel is refused
+  kExitProductRunning = 6,    // the user would not let the running product be closed
 };
