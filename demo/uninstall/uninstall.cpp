@@ -4,10 +4,11 @@
 //
 //   Uninstall.exe [-path:FOLDER] [/clear] [/reason:ID]
 //
-// Started from the install folder it copies itself to the work folder below %TEMP%
-// and runs the copy, so that the install folder can be deleted whole; it waits for
-// the copy and exits with its code: 0 done, 1 the work copy could not be started,
-// 3 the scripts could not be read, 2 a script error (the error box was shown).
+// Started from the install folder it copies itself and the two scripts to the work
+// folder below %TEMP% and runs the copy (-uninstrun), which reads the scripts from its
+// own folder, so that the install folder can be deleted whole. It waits for the copy
+// and exits with its code: 0 done, 1 the work copy could not be started, 3 the
+// scripts could not be read, 2 a script error (the error box was shown).
 #include <windows.h>
 #include <shlobj.h>
 #include <shellapi.h>
@@ -86,6 +87,8 @@ int RunWorkCopy(const Options& options) {
   SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
   std::wstring copy = folder + L"\\Uninstall.exe";
   if (!CopyFileW(OwnPath().c_str(), copy.c_str(), FALSE)) return 1;
+  for (const wchar_t* script : {L"\\Uninst.dar0", L"\\Uninst.dar1"})
+    CopyFileW((options.installFolder + script).c_str(), (folder + script).c_str(), FALSE);
   std::wstring command = L"\"" + copy + L"\" " + kRunSwitch + L" \"-path:" + options.installFolder + L"\"";
   for (const std::wstring& arg : options.passOn) command += L" \"" + arg + L"\"";
   STARTUPINFOW startup = {sizeof startup};
@@ -147,8 +150,9 @@ void Raise(lua_State* L, const char* event) {
 
 int RunUninstall(const Options& options) {
   std::string config, logic;
-  if (!ReadWholeFile(options.installFolder + L"\\Uninst.dar0", config) ||
-      !ReadWholeFile(options.installFolder + L"\\Uninst.dar1", logic))
+  std::wstring scripts = FolderOf(OwnPath());
+  if (!ReadWholeFile(scripts + L"\\Uninst.dar0", config) ||
+      !ReadWholeFile(scripts + L"\\Uninst.dar1", logic))
     return 3;
 
   wchar_t temp[MAX_PATH] = {};

@@ -233,6 +233,8 @@ function doUninstall()
     Lua_Logout(entry[1] .. "\\" .. entry[2])
     Lua_RegDel(entry[1], entry[2])
   end
+  -- The install's start-with-Windows value would otherwise outlive the program it starts.
+  Lua_RegDel("HKCU", "Software\\Microsoft\\Windows\\CurrentVersion\\Run", "MirelTarvo")
 
   local refusal = install_folder_refusal(global_install_path)
   if refusal then

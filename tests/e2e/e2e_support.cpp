@@ -1,0 +1,97 @@
+#include "tests/e2e/e2e_support.h"
+
+#include <shlobj.h>
+
+#include "tests/e2e/e2e_paths.h"
+
+namespace e2e {
+
+std::wstring DataFile(const std::wstring& name) { return qtest::JoinPath(kE2eDataDir, name); }
+std::wstring BuildFile(const std::wstring& name) { return qtest::JoinPath(kE2eBuildDir, name); }
+
+void CleanMachine() {
+  DeleteRegistryTree(L"HKLM\\SOFTWARE\\MirelTarvo");
+  DeleteRegistryTree(L"HKCU\\SOFTWARE\\MirelTarvo");
+  DeleteRegistryTree(L"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MirelTarvo");
+  DeleteRegistryValue(L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run", L"MirelTarvo");
+  Placeholders places = StandardPlaceholders();
+  DeleteFileW((places[L"DESKTOP"] + L"\\米瑞Tarvo.lnk").c_str());
+  std::wstring menu = places[L"COMMPROGRAMS"] + L"\\米瑞Tarvo";
+  DeleteFileW((menu + L"\\米瑞Tarvo.lnk").c_str());
+  DeleteFileW((menu + L"\\卸载米瑞Tarvo.lnk").c_str());
+  RemoveDirectoryW(menu.c_str());
+}
+
+std::string ConfigSource(const std::string& extra) {
+  return qtest::ReadFileBytes(kE2eConfigScript) + "\n" + extra + "\n";
+}
+
+std::wstring ConfigText(const std::string& name) {
+  std::string source = qtest::ReadFileBytes(kE2eConfigScript);
+  size_t at = source.find(name + " = \"");
+  if (at == std::string::npos) return std::wstring();
+  at += name.size() + 4;
+  return qtest::Widen(source.substr(at, source.find('"', at) - at));
+}
+
+std::wstring InstallerCopy(const std::wstring& folder, const std::wstring& name,
+                           const qtest::ResourceSet& resources) {
+  std::wstring exe = qtest::JoinPath(folder, name);
+  bool ok = resources.empty() ? CopyFileW(qtest::InstallerPath().c_str(), exe.c_str(), FALSE) != FALSE
+                              : qtest::PrepareInstaller(qtest::InstallerPath(), exe, resources);
+  return ok ? exe : std::wstring();
+}
+
+qtest::RunResult Install(const std::wstring& exe, const std::wstring& folder, const std::wstring& extra) {
+  qtest::RunOptions options;
+  options.exe = exe;
+  // The script reads -path: itself; it must come before the host's switches.
+  if (!folder.empty()) options.args = L"\"-path:" + folder + L"\" ";
+  options.args += extra;
+  options.timeoutMs = 120000;
+  options.boxRules = {{L"", IDOK}};
+  return qtest::RunInstaller(options);
+}
+
+HANDLE StartProduct(const std::wstring& folder) {
+  std::wstring exe = qtest::JoinPath(folder, L"MirelTarvo.exe");
+  std::wstring line = L"\"" + exe + L"\"";
+  STARTUPINFOW startup = {sizeof startup};
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
+                      &startup, &process))
+    return nullptr;
+  CloseHandle(process.hThread);
+  WaitForInputIdle(process.hProcess, 5000);
+  return process.hProcess;
+}
+
+HWND FindProductWindow(DWORD timeoutMs) {
+  for (DWORD start = GetTickCount(); GetTickCount() - start < timeoutMs; Sleep(100)) {
+    HWND window = FindWindowW(L"MirelBaseRecordWnd", L"MirelRecordWnd_Tarvo");
+    if (window) return window;
+  }
+  return nullptr;
+}
+
+std::string ProductRecord(const std::wstring& folder) {
+  return qtest::ReadFileBytes(folder.substr(0, folder.find_last_of(L'\\')) + L"\\MirelTarvo.record");
+}
+
+Placeholders InstallPlaceholders(const std::wstring& folder, const std::wstring& unionId,
+                                 const std::wstring& oemUnionId) {
+  Placeholders places = StandardPlaceholders();
+  places[L"INSTALL"] = folder;
+  places[L"UNION"] = unionId;
+  places[L"OEMUNION"] = oemUnionId;
+  places[L"PUBLISHER"] = ConfigText("global_company_name");
+  return places;
+}
+
+std::string Describe(const std::vector<std::string>& failures) {
+  std::string text;
+  for (const std::string& f : failures) text += "\n  " + f;
+  return text;
+}
+
+}  // namespace e2e

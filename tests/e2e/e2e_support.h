@@ -1,0 +1,49 @@
+#pragma once
+// What the end-to-end roads share: a machine cleaned of earlier installs, the
+// installer copied under a name, the shipped configuration with overrides, and the
+// product's own processes and records.
+#include <windows.h>
+
+#include <string>
+
+#include "tests/e2e/expectations.h"
+#include "tests/harness/harness.h"
+
+namespace e2e {
+
+// A data file beside the tests (tests/e2e/NAME) or a build output of theirs.
+std::wstring DataFile(const std::wstring& name);
+std::wstring BuildFile(const std::wstring& name);
+
+// Removes every trace an install of the product leaves: keys, values, shortcuts.
+void CleanMachine();
+
+// The shipped configuration script's source followed by extra lines.
+std::string ConfigSource(const std::string& extra = "");
+// A text global of the shipped configuration ("" when not found).
+std::wstring ConfigText(const std::string& name);
+
+// Copies the installer to folder\name, replacing resources; empty on failure.
+std::wstring InstallerCopy(const std::wstring& folder, const std::wstring& name,
+                           const qtest::ResourceSet& resources = {});
+
+// A silent install: "-path:FOLDER" (when given) and the extra arguments, then the host's
+// switches and the listener. Boxes are answered with OK.
+qtest::RunResult Install(const std::wstring& exe, const std::wstring& folder,
+                         const std::wstring& extra = L"/InstallSlience true");
+
+// Starts the installed product; the handle is the caller's to close.
+HANDLE StartProduct(const std::wstring& folder);
+// The product's window, waited for up to timeoutMs.
+HWND FindProductWindow(DWORD timeoutMs);
+// The product's record (MirelTarvo.record beside the install folder).
+std::string ProductRecord(const std::wstring& folder);
+
+// Placeholders of install.expect for an install into folder with the channel ids.
+Placeholders InstallPlaceholders(const std::wstring& folder, const std::wstring& unionId,
+                                 const std::wstring& oemUnionId);
+
+// Joins check failures into one message for a test assertion.
+std::string Describe(const std::vector<std::string>& failures);
+
+}  // namespace e2e

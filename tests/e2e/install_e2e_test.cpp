@@ -1,0 +1,168 @@
+// The roads of a silent install, each through the real installer under Wine with the
+// shipped scripts and the demo product as payload.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/e2e_paths.h"
+#include "tests/e2e/e2e_support.h"
+#include "utility/base/exitcodes.h"
+
+namespace {
+
+const UINT kInstallFinished = 3014;
+
+class InstallRoad : public testing::Test {
+ protected:
+  void SetUp() override {
+    e2e::CleanMachine();
+    root = qtest::MakeTempDir(qtest::Widen(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    ASSERT_FALSE(root.empty());
+    folder = qtest::JoinPath(root, L"Mirel Tarvo");  // a blank in the path, as under Program Files
+  }
+  void TearDown() override { e2e::CleanMachine(); }
+
+  std::wstring root, folder;
+};
+
+// A run that installed: exit 0 and the one unchanged notice to the listener.
+void ExpectFinished(const qtest::RunResult& r) {
+  ASSERT_TRUE(r.started);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, static_cast<DWORD>(kExitOk)) << r.DebugText();
+  ASSERT_EQ(r.listener.size(), 1u) << r.DebugText();
+  EXPECT_EQ(r.listener[0].message, kInstallFinished);
+  EXPECT_EQ(r.listener[0].wParam, 0u);
+  EXPECT_EQ(r.listener[0].lParam, 0);
+}
+
+// A run that did not install: its own exit code, the box that said why, no notice.
+void ExpectStopped(const qtest::RunResult& r, QuorExitCode code, const std::wstring& boxText) {
+  ASSERT_TRUE(r.started);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, static_cast<DWORD>(code)) << r.DebugText();
+  EXPECT_TRUE(r.listener.empty());
+  ASSERT_EQ(r.boxes.size(), 1u) << r.DebugText();
+  EXPECT_NE(r.boxes[0].text.find(boxText), std::wstring::npos) << qtest::Narrow(r.boxes[0].text);
+}
+
+TEST_F(InstallRoad, FirstInstallWritesFilesRegistryAndShortcuts) {
+  qtest::RunResult r = e2e::Install(qtest::InstallerPath(), folder);
+  ExpectFinished(r);
+  EXPECT_TRUE(r.boxes.empty());
+  EXPECT_TRUE(r.HasDebug("QUORSE_OnInstall_17"));
+  auto failures = e2e::CheckExpectations(e2e::DataFile(L"install.expect"),
+                                         e2e::InstallPlaceholders(folder, L"4403", L"4001"));
+  EXPECT_TRUE(failures.empty()) << e2e::Describe(failures);
+  EXPECT_FALSE(r.HasDebug("cover install!!!"));
+}
+
+TEST_F(InstallRoad, InstallOverEarlierKeepsChannelAndFolderAndClosesProduct) {
+  ExpectFinished(e2e::Install(qtest::InstallerPath(), folder, L"-uid=4100 /InstallSlience true"));
+  HANDLE product = e2e::StartProduct(folder);
+  ASSERT_NE(product, nullptr);
+  ASSERT_NE(e2e::FindProductWindow(5000), nullptr);
+
+  // No -path: this time, and another channel on the command line.
+  qtest::RunResult r = e2e::Install(qtest::InstallerPath(), L"", L"-uid=4500 /InstallSlience true");
+  ExpectFinished(r);
+  EXPECT_EQ(WaitForSingleObject(product, 5000), WAIT_OBJECT_0) << "the running product was not ended";
+  CloseHandle(product);
+  EXPECT_NE(e2e::ProductRecord(folder).find("closed"), std::string::npos) << e2e::ProductRecord(folder);
+
+  auto failures = e2e::CheckExpectations(e2e::DataFile(L"install.expect"),
+                                         e2e::InstallPlaceholders(folder, L"4100", L"4001"));
+  EXPECT_TRUE(failures.empty()) << e2e::Describe(failures);
+  EXPECT_TRUE(r.HasDebug("union_id=4100"));
+}
+
+struct CodesCase {
+  const wchar_t* exeName;
+  bool startsProduct;
+};
+
+// With silent installs enabled in the configuration, the installer's own file name
+// asks for one and sets its options; "@st" also starts the product, "@stt" does not.
+TEST_F(InstallRoad, FileNameCodesOfASilentInstall) {
+  const CodesCase cases[] = {
+      {L"MirelTarvo_setup-777@stt@dtc@qlo@swc@smc.exe", false},
+      {L"MirelTarvo_setup-777@st@dtc@qlo@swc@smc.exe", true},
+  };
+  qtest::ResourceSet config;
+  config[L"LUA"][L"GLOBAL_VAR.LUAC"] = e2e::ConfigSource("global_enable_ss_install = true");
+  for (const CodesCase& c : cases) {
+    SCOPED_TRACE(qtest::Narrow(c.exeName));
+    e2e::CleanMachine();
+    std::wstring exe = e2e::InstallerCopy(root, c.exeName, config);
+    ASSERT_FALSE(exe.empty());
+    qtest::RunResult r = e2e::Install(exe, folder, L"");  // no /InstallSlience: the name decides
+    ExpectFinished(r);
+    auto failures = e2e::CheckExpectations(e2e::DataFile(L"codes.expect"),
+                                           e2e::InstallPlaceholders(folder, L"4403", L"777"));
+    EXPECT_TRUE(failures.empty()) << e2e::Describe(failures);
+    HWND window = e2e::FindProductWindow(c.startsProduct ? 10000 : 500);
+    EXPECT_EQ(window != nullptr, c.startsProduct);
+    if (window) PostMessageW(window, WM_CLOSE, 0, 0);
+    Sleep(500);
+  }
+}
+
+TEST_F(InstallRoad, WindowsTooOldStopsWithItsOwnCode) {
+  // Wine reports the version per program when told so under AppDefaults.
+  const std::wstring name = L"quor-oldwindows.exe";
+  const std::wstring settings = L"HKCU\\Software\\Wine\\AppDefaults\\" + name;
+  ASSERT_TRUE(e2e::WriteRegistryText(settings, L"Version", L"winxp"));
+  std::wstring exe = e2e::InstallerCopy(root, name);
+  qtest::RunResult r = e2e::Install(exe, folder);
+  e2e::DeleteRegistryTree(settings);
+  ExpectStopped(r, kExitWindowsTooOld, L"目前只支持WIN7和更新的Windows操作系统！");
+  EXPECT_FALSE(qtest::FileExists(folder));
+  std::wstring path;
+  EXPECT_FALSE(e2e::ReadRegistryText(L"HKLM\\SOFTWARE\\MirelTarvo", L"AppPath", path));
+}
+
+TEST_F(InstallRoad, DamagedPayloadStopsWithItsOwnCode) {
+  std::string payload = qtest::ReadFileBytes(kE2ePayload);
+  ASSERT_GT(payload.size(), 4096u);
+  std::string flipped = payload;
+  for (size_t i = flipped.size() / 3; i < flipped.size() / 3 + 64; ++i) flipped[i] ^= 0x5A;
+  const std::string damaged[] = {flipped, payload.substr(0, payload.size() / 2)};
+  int n = 0;
+  for (const std::string& bytes : damaged) {
+    SCOPED_TRACE(n == 0 ? "bytes changed" : "cut in half");
+    qtest::ResourceSet set;
+    set[L"_7Z"][L"APP.7Z"] = bytes;
+    std::wstring exe = e2e::InstallerCopy(root, L"damaged" + std::to_wstring(n++) + L".exe", set);
+    ASSERT_FALSE(exe.empty());
+    ExpectStopped(e2e::Install(exe, folder), kExitPayloadFailed, L"释放文件时出现错误，安装程序将终止！");
+    std::wstring path;
+    EXPECT_FALSE(e2e::ReadRegistryText(L"HKLM\\SOFTWARE\\MirelTarvo", L"AppPath", path));
+  }
+}
+
+// The install report needs the statistics library of the payload and each of its
+// exports; without them the report's assert is a script error, after the install work.
+TEST_F(InstallRoad, StatisticsLibraryOrExportMissingIsAScriptError) {
+  struct Case {
+    const wchar_t* payload;
+    const wchar_t* boxText;
+  };
+  const Case cases[] = {
+      {L"app-nostat.7z", L"rovstat.dll failed"},
+      {L"app-statmissing.7z", L"GetProcAddress \""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(qtest::Narrow(c.payload));
+    std::string bytes = qtest::ReadFileBytes(e2e::BuildFile(c.payload));
+    if (bytes.empty()) {
+      ADD_FAILURE() << "payload variant not built: " << qtest::Narrow(c.payload);
+      continue;
+    }
+    e2e::CleanMachine();
+    qtest::ResourceSet set;
+    set[L"_7Z"][L"APP.7Z"] = bytes;
+    std::wstring exe = e2e::InstallerCopy(root, std::wstring(L"v-") + c.payload + L".exe", set);
+    ExpectStopped(e2e::Install(exe, folder), kExitScriptError, c.boxText);
+    EXPECT_TRUE(qtest::FileExists(qtest::JoinPath(folder, L"Uninst.dar1")));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The uninstall script through the demo product's uninstaller, after a real install.
+#include <gtest/gtest.h>
+
+#include "tests/e2e/e2e_support.h"
+#include "utility/base/exitcodes.h"
+
+namespace {
+
+const wchar_t kRun[] = L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+class UninstallRoad : public testing::Test {
+ protected:
+  void SetUp() override {
+    e2e::CleanMachine();
+    root = qtest::MakeTempDir(qtest::Widen(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    ASSERT_FALSE(root.empty());
+    folder = qtest::JoinPath(root, L"Mirel Tarvo");
+    qtest::RunResult r = e2e::Install(qtest::InstallerPath(), folder);
+    ASSERT_EQ(r.exitCode, static_cast<DWORD>(kExitOk)) << r.DebugText();
+    ASSERT_TRUE(qtest::FileExists(qtest::JoinPath(folder, L"Uninst.dar1")));
+  }
+  void TearDown() override { e2e::CleanMachine(); }
+
+  // Runs an uninstaller program with arguments as its debugger; no listener.
+  static qtest::RunResult RunUninstaller(const std::wstring& exe, const std::wstring& args) {
+    qtest::RunOptions options;
+    options.exe = exe;
+    options.args = args;
+    options.listener = false;
+    options.timeoutMs = 120000;
+    options.boxRules = {{L"", IDIGNORE}};
+    return qtest::RunInstaller(options);
+  }
+
+  // The uninstaller with the installed scripts beside it, outside the install folder,
+  // run as its work copy on the given folder.
+  qtest::RunResult RunScriptsOn(const std::wstring& target) {
+    std::wstring runner = qtest::JoinPath(root, L"runner");
+    CreateDirectoryW(runner.c_str(), nullptr);
+    for (const wchar_t* name : {L"Uninstall.exe", L"Uninst.dar0", L"Uninst.dar1"})
+      CopyFileW(qtest::JoinPath(folder, name).c_str(), qtest::JoinPath(runner, name).c_str(), FALSE);
+    return RunUninstaller(qtest::JoinPath(runner, L"Uninstall.exe"), L"-uninstrun \"-path:" + target + L"\"");
+  }
+
+  std::wstring root, folder;
+};
+
+TEST_F(UninstallRoad, RemovesWhatTheInstallWroteAndNothingElse) {
+  // Neighbours of everything the install wrote, which must stay.
+  e2e::Placeholders places = e2e::InstallPlaceholders(folder, L"4403", L"4001");
+  places[L"ROOT"] = root;
+  ASSERT_TRUE(qtest::WriteFileBytes(qtest::JoinPath(root, L"keep.txt"), "keep"));
+  ASSERT_TRUE(e2e::WriteRegistryText(kRun, L"QuorE2EKeep", L"keep"));
+  ASSERT_TRUE(e2e::WriteRegistryDword(L"HKCU\\SOFTWARE\\MirelTarvoNeighbour", L"keep", 1));
+  ASSERT_TRUE(qtest::WriteFileBytes(places[L"DESKTOP"] + L"\\QuorE2EKeep.lnk", "keep"));
+  CreateDirectoryW((places[L"COMMPROGRAMS"] + L"\\QuorE2EKeep").c_str(), nullptr);
+
+  qtest::RunResult r = RunUninstaller(qtest::JoinPath(folder, L"Uninstall.exe"), L"");
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 0u) << r.DebugText();
+  EXPECT_TRUE(r.boxes.empty());
+  auto failures = e2e::CheckExpectations(e2e::DataFile(L"uninstall.expect"), places);
+  EXPECT_TRUE(failures.empty()) << e2e::Describe(failures);
+
+  e2e::DeleteRegistryValue(kRun, L"QuorE2EKeep");
+  e2e::DeleteRegistryTree(L"HKCU\\SOFTWARE\\MirelTarvoNeighbour");
+  DeleteFileW((places[L"DESKTOP"] + L"\\QuorE2EKeep.lnk").c_str());
+  RemoveDirectoryW((places[L"COMMPROGRAMS"] + L"\\QuorE2EKeep").c_str());
+}
+
+// A recorded install folder that is not this product's install is left alone.
+TEST_F(UninstallRoad, RefusesToDeleteAFolderWithoutItsScripts) {
+  std::wstring other = qtest::JoinPath(root, L"someone else");
+  CreateDirectoryW(other.c_str(), nullptr);
+  ASSERT_TRUE(qtest::WriteFileBytes(qtest::JoinPath(other, L"precious.txt"), "mine"));
+  qtest::RunResult r = RunScriptsOn(other);
+  EXPECT_EQ(r.exitCode, 0u) << r.DebugText();
+  EXPECT_TRUE(qtest::FileExists(qtest::JoinPath(other, L"precious.txt")));
+  EXPECT_TRUE(r.HasDebug("not deleted: it holds no Uninst.dar1 of this product")) << r.DebugText();
+}
+
+// A drive root read from the registry is refused before anything is walked. The
+// drive does not exist, so a broken check could not harm the test machine.
+TEST_F(UninstallRoad, RefusesToDeleteADriveRoot) {
+  const std::wstring key = L"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MirelTarvo";
+  ASSERT_TRUE(e2e::WriteRegistryText(key, L"InstallLocation", L"Q:\\"));
+  qtest::RunResult r = RunScriptsOn(L"Q:\\");
+  EXPECT_EQ(r.exitCode, 0u) << r.DebugText();
+  EXPECT_TRUE(r.HasDebug("not deleted: it is a drive root")) << r.DebugText();
+  EXPECT_TRUE(qtest::FileExists(qtest::JoinPath(folder, L"MirelTarvo.exe")));
+}
+
+}  // namespace
