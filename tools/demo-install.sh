@@ -1,29 +1,74 @@
 #!/usr/bin/env bash
-# demo-install.sh BUILD: a silent install of the built installer in a fresh private
-# Wine prefix, then what it did: the run, the installed files, the install log.
+# demo-install.sh BUILD: the main job of ./build.sh. A silent install of the demo
+# product with the built installer into a private Wine prefix (BUILD/wine-demo; set
+# QUOR_DEMO_FRESH=1 to start from a new one), then what the install did: the run
+# (message boxes, the listener notice, the exit code), the installed files, the
+# registry values, the shortcuts and the install log.
 set -uo pipefail
 BUILD=$(cd "$1" && pwd)
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 ENV_DIR="$BUILD/wine-demo"
+[ "${QUOR_DEMO_FRESH:-0}" = 1 ] && rm -rf "$ENV_DIR/prefix"
 "$ROOT/tools/wine-env.sh" start "$ENV_DIR" >/dev/null || exit 1
 trap '"$ROOT/tools/wine-env.sh" stop "$ENV_DIR"' EXIT
 export WINEARCH=win32 WINEPREFIX="$ENV_DIR/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export DISPLAY="$(cat "$ENV_DIR/display")"
-
-exe_win="Z:$(echo "$BUILD/bin/quorinstaller.exe" | tr / '\\')"
-echo "== silent install: quorinstaller.exe /InstallSlience true /InstallListenWnd <listener>"
-wine "$BUILD/tests-bin/qrun.exe" "$exe_win" /InstallSlience true
-status=$?
-
 c="$WINEPREFIX/drive_c"
-target="$c/Program Files/MirelTarvo"
-echo "== install folder C:\\Program Files\\MirelTarvo"
-if [ -d "$target" ]; then (cd "$target" && find . -type f | sort | sed 's|^\./|  |'); else echo "  (not created)"; fi
-log=$(find "$c/users" -name 'MirelTarvoInstall_*.log' 2>/dev/null | head -n1)
+
+winreg() {  # prints one key's values, or that it is missing
+  local out
+  if out=$(LC_ALL=C.UTF-8 wine reg query "$1" 2>/dev/null | tr -d '\r' | grep -v '^$'); then
+    echo "$out" | sed 's/^/  /'
+  else
+    echo "  $1: (none)"
+  fi
+}
+
+earlier=$(LC_ALL=C.UTF-8 wine reg query 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\MirelTarvo' /v InstallLocation 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *//p')
+exe_win="Z:$(echo "$BUILD/bin/quorinstaller.exe" | tr / '\\')"
+echo "== prefix $WINEPREFIX"
+[ -n "$earlier" ] && echo "== an earlier install is there ($earlier): this one installs over it"
+echo "== silent install: quorinstaller.exe /InstallSlience true /InstallListenWnd <listener window>"
+run_log="$ENV_DIR/last-run.txt"
+wine "$BUILD/tests-bin/qrun.exe" "$exe_win" /InstallSlience true >"$run_log" 2>&1
+status=$?
+tr -d '\r' <"$run_log" | grep -E '^== (debug|message|listener|exit)' | sed 's/^== /  /'
+echo "  (every debug line: $run_log)"
+code=$(tr -d '\r' <"$run_log" | sed -n 's/^== exit code \([0-9]*\).*/\1/p')
+
+target=$(LC_ALL=C.UTF-8 wine reg query 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\MirelTarvo' /v InstallLocation 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *//p')
+[ -z "$target" ] && target='C:\Program Files\Ombrel\MirelTarvo'
+unix_target="$c/$(echo "${target#?:\\}" | tr '\\' /)"
+echo "== files in $target"
+if [ -d "$unix_target" ]; then
+  (cd "$unix_target" && find . -type f -printf '  %-28P %10s bytes\n' | sort)
+else
+  echo "  (not created)"
+fi
+
+echo "== registry"
+winreg 'HKLM\SOFTWARE\MirelTarvo'
+winreg 'HKCU\SOFTWARE\MirelTarvo'
+winreg 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\MirelTarvo'
+echo "  start with Windows:"
+LC_ALL=C.UTF-8 wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v MirelTarvo 2>/dev/null \
+  | tr -d '\r' | grep MirelTarvo | sed 's/^/  /' || echo "    (no value)"
+
+echo "== shortcuts"
+found=0
+while IFS= read -r -d '' link; do
+  echo "  C:\\$(echo "${link#$c/}" | tr / '\\')"
+  found=1
+done < <(find "$c/users" "$c/ProgramData" -name '*.lnk' \( -path '*Desktop*' -o -path '*Start Menu*' -o -path '*Quick Launch*' \) -print0 2>/dev/null)
+[ "$found" = 0 ] && echo "  (none)"
+
+log=$(find "$c/users" -name 'MirelTarvoInstall_*.log' -printf '%T@ %p\n' 2>/dev/null | sort -n | tail -n1 | cut -d' ' -f2-)
 if [ -n "$log" ]; then
-  echo "== install log ${log#$WINEPREFIX/}"
-  tail -n 15 "$log" | sed 's/^/  /'
+  echo "== install log C:\\$(echo "${log#$c/}" | tr / '\\')"
+  echo "   ($log), last lines:"
+  tail -n 12 "$log" | tr -d '\r' | sed 's/^/  /'
 else
   echo "== install log: none written"
 fi
-exit $status
+[ "$status" = 0 ] && [ -n "$code" ] && exit "$code"
+exit "${status:-1}"

@@ -37,6 +37,16 @@ REG
   touch "$WINEPREFIX/.quor-ready"
 }
 
+# Wine links the user's Desktop, Documents and the like to the Unix home folder; an
+# install would then put its shortcuts there. Each becomes a folder of the prefix.
+own_user_folders() {
+  local link
+  for link in "$WINEPREFIX"/drive_c/users/*/*; do
+    [ -L "$link" ] || continue
+    rm -f "$link" && mkdir -p "$link"
+  done
+}
+
 start_xvfb() {
   if [ -f "$dir/xvfb.pid" ] && kill -0 "$(cat "$dir/xvfb.pid")" 2>/dev/null; then return 0; fi
   local n
@@ -62,6 +72,7 @@ start_xvfb() {
 case "$cmd" in
   start)
     make_prefix || exit 1
+    own_user_folders
     start_xvfb || exit 1
     # A running wineserver and services, detached from the caller's output.
     # The desktop process starts here, so it must see the display.
