@@ -8,6 +8,7 @@
 
 #include "statreport/fileversion.h"
 #include "statreport/statlog.h"
+#include "utility/base/textconv.h"
 
 namespace {
 
@@ -18,15 +19,6 @@ const int kDispatchPort = 8700;
 template <typename Fn>
 Fn Export(FARPROC address) {
   return reinterpret_cast<Fn>(reinterpret_cast<void*>(address));
-}
-
-std::string ToThreadAnsi(const std::wstring& text) {
-  int size = WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return std::string();
-  std::string out(size, '\0');
-  WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, &out[0], size, nullptr, nullptr);
-  out.resize(size - 1);
-  return out;
 }
 
 }  // namespace
@@ -58,7 +50,7 @@ bool MirelStatModule::Init(const std::wstring& productKey, const std::wstring& d
   }
   if (auto fn = Export<StatVersionExFn>(exports_[STAT_VERSION_EX])) fn(major, minor, build, revision);
 
-  std::string host = ToThreadAnsi(dispatchHost_);
+  std::string host = WideToThreadAnsi(dispatchHost_);
   if (auto fn = Export<StatDispatchAddrFn>(exports_[STAT_DISPATCH_ADDR])) fn(host.c_str(), kDispatchPort);
 
   actionCountPath_.clear();
