@@ -6,6 +6,7 @@
 
 #include "quorinstaller/dlginstall/dlginstall.h"
 #include "statreport/mirelstatmodule.h"
+#include "utility/base/envhelper.h"
 #include "utility/quorscriptengine/quorscriptengine.h"
 
 namespace {
@@ -36,5 +37,6 @@ GdiplusStartupHolder& g_gdiplus = GdiplusInitializer();
 QuorScriptEngine& g_engine = MakeEngine();
 const bool g_statExitHook = CSingleT<MirelStatModule>::RegisterExitHook();
 const bool g_notifyMap = CDlgInstall::BuildNotifyMap();
+EnvHelper& g_envHelper = EnvHelper::GetInstance();
 
 }  // namespace

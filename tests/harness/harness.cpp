@@ -407,4 +407,58 @@ RunResult RunInstaller(const RunOptions& options) {
   return result;
 }
 
+std::string LuaString(const std::string& utf8) {
+  std::string out = "\"";
+  for (char c : utf8) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string LuaString(const std::wstring& text) { return LuaString(Narrow(text)); }
+
+ScriptRun RunScript(const std::wstring& tag, const std::string& code, RunOptions options,
+                    const std::string& prelude) {
+  static LONG counter = 0;
+  ScriptRun result;
+  result.dir = MakeTempDir(tag);
+  std::wstring results = JoinPath(result.dir, L"~results.txt");
+  std::wstring guid = L"Local\\quortest-" + tag + L"-" + std::to_wstring(GetCurrentProcessId()) +
+                      L"-" + std::to_wstring(InterlockedIncrement(&counter));
+  std::string config = "global_app_id = 0\nglobal_install_mutex_guid = " + LuaString(guid) +
+                       "\nglobal_install_path = " + LuaString(result.dir) +
+                       "\ntest_dir = " + LuaString(result.dir) +
+                       "\nresults_path = " + LuaString(results) + "\n" + prelude + "\n";
+  std::string script =
+      "function out(...)\n"
+      "  local parts = {}\n"
+      "  for i = 1, select('#', ...) do parts[#parts + 1] = tostring((select(i, ...))) end\n"
+      "  local f = io.open(results_path, 'ab') f:write(table.concat(parts, '\\t'), '\\n') f:close()\n"
+      "end\n"
+      "function QUORSE_OnInstall()\n" + code + "\nend\n";
+  std::wstring exe = JoinPath(result.dir, L"~installer.exe");
+  ResourceSet set;
+  set[L"LUA"][L"GLOBAL_VAR.LUAC"] = config;
+  set[L"LUA"][L"INSTSCRIPT.LUAC"] = script;
+  if (!PrepareInstaller(InstallerPath(), exe, set)) return result;
+  options.exe = exe;
+  if (options.args.empty()) options.args = L"/InstallSlience true";
+  result.run = RunInstaller(options);
+  std::string text = ReadFileBytes(results);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    result.lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return result;
+}
+
 }  // namespace qtest

@@ -70,6 +70,22 @@ struct RunResult {
 
 RunResult RunInstaller(const RunOptions& options);
 
+// Lua source text of a string literal holding text (quotes and backslashes escaped).
+std::string LuaString(const std::string& utf8);
+std::string LuaString(const std::wstring& text);
+
+// Runs script code inside the real installer, as the body of QUORSE_OnInstall of a
+// silent install. The code sees the globals test_dir (a fresh folder, no trailing
+// backslash) and out(...), which writes its arguments (tostring, tab-joined) as one
+// line of the result. prelude is added to the configuration chunk.
+struct ScriptRun {
+  RunResult run;
+  std::wstring dir;                // test_dir
+  std::vector<std::string> lines;  // what out() wrote
+};
+ScriptRun RunScript(const std::wstring& tag, const std::string& code, RunOptions options = {},
+                    const std::string& prelude = "");
+
 // File helpers for expectations.
 bool FileExists(const std::wstring& path);
 std::string ReadFileBytes(const std::wstring& path);
