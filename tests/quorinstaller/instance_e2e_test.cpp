@@ -15,12 +15,6 @@ using qtest::Narrow;
 
 namespace {
 
-std::string LuaText(const std::wstring& text) {
-  std::string out;
-  for (char c : Narrow(text)) out += c == '\\' ? std::string("\\\\") : std::string(1, c);
-  return "\"" + out + "\"";
-}
-
 // BeforeInit notes one line, then holds the lock until the release file exists. Notes
 // from two processes at the same moment may overwrite each other (append is seek+write).
 const char kScript[] =
@@ -48,7 +42,7 @@ struct Instances : ::testing::Test {
   std::string lockLine;
 
   std::wstring Prepare(const std::string& lockConfig) {
-    std::string config = "record_path = " + LuaText(record) + "\nrelease_path = " + LuaText(release) +
+    std::string config = "record_path = " + qtest::LuaString(record) + "\nrelease_path = " + qtest::LuaString(release) +
                          "\nglobal_install_path = \"C:\\\\QuorInstance\"\n"
                          "global_enable_ss_install = true\nglobal_ss_install = true\n" + lockConfig;
     qtest::ResourceSet set;
@@ -63,7 +57,7 @@ struct Instances : ::testing::Test {
     const std::wstring guid = L"Local\\QuorInstanceTest-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                               std::to_wstring(GetTickCount());
     lockLine = "zq  szObjectName = " + Narrow(guid) + " ";
-    return Prepare("global_app_id = 5\nglobal_install_mutex_guid = " + LuaText(guid) + "\n");
+    return Prepare("global_app_id = 5\nglobal_install_mutex_guid = " + qtest::LuaString(guid) + "\n");
   }
   qtest::RunOptions Options(const std::wstring& exe, const std::wstring& args = L"") {
     qtest::RunOptions options;
