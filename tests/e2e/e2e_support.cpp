@@ -26,6 +26,12 @@ std::string ConfigSource(const std::string& extra) {
   return qtest::ReadFileBytes(kE2eConfigScript) + "\n" + extra + "\n";
 }
 
+std::string InstallScriptSource(const std::string& extra) {
+  std::wstring config = kE2eConfigScript;
+  std::wstring script = config.substr(0, config.find_last_of(L'\\')) + L"\\instscript.lua";
+  return qtest::ReadFileBytes(script) + "\n" + extra + "\n";
+}
+
 std::wstring ConfigText(const std::string& name) {
   std::string source = qtest::ReadFileBytes(kE2eConfigScript);
   size_t at = source.find(name + " = \"");
@@ -55,6 +61,10 @@ qtest::RunResult Install(const std::wstring& exe, const std::wstring& folder, co
 
 HANDLE StartProduct(const std::wstring& folder) {
   std::wstring exe = qtest::JoinPath(folder, L"MirelTarvo.exe");
+  if (!qtest::FileExists(exe)) {
+    CreateDirectoryW(folder.c_str(), nullptr);
+    CopyFileW(qtest::JoinPath(kE2eDemoBin, L"MirelTarvo.exe").c_str(), exe.c_str(), FALSE);
+  }
   std::wstring line = L"\"" + exe + L"\"";
   STARTUPINFOW startup = {sizeof startup};
   PROCESS_INFORMATION process = {};
@@ -76,6 +86,22 @@ HWND FindProductWindow(DWORD timeoutMs) {
 
 std::string ProductRecord(const std::wstring& folder) {
   return qtest::ReadFileBytes(folder.substr(0, folder.find_last_of(L'\\')) + L"\\MirelTarvo.record");
+}
+
+std::vector<std::string> StatCalls(const std::wstring& record) {
+  std::vector<std::string> calls;
+  std::string text = qtest::ReadFileBytes(record);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    size_t first = line.find('\t');
+    size_t second = first == std::string::npos ? std::string::npos : line.find('\t', first + 1);
+    calls.push_back(line.substr(0, first) + (second == std::string::npos ? "" : line.substr(second)));
+    start = end + 2;
+  }
+  return calls;
 }
 
 Placeholders InstallPlaceholders(const std::wstring& folder, const std::wstring& unionId,

@@ -20,6 +20,8 @@ void CleanMachine();
 
 // The shipped configuration script's source followed by extra lines.
 std::string ConfigSource(const std::string& extra = "");
+// The shipped install script's source followed by extra lines.
+std::string InstallScriptSource(const std::string& extra);
 // A text global of the shipped configuration ("" when not found).
 std::wstring ConfigText(const std::string& name);
 
@@ -32,12 +34,17 @@ std::wstring InstallerCopy(const std::wstring& folder, const std::wstring& name,
 qtest::RunResult Install(const std::wstring& exe, const std::wstring& folder,
                          const std::wstring& extra = L"/InstallSlience true");
 
-// Starts the installed product; the handle is the caller's to close.
+// Starts the product's main program from folder (the demo build's when it is not
+// there yet); the handle is the caller's to close.
 HANDLE StartProduct(const std::wstring& folder);
 // The product's window, waited for up to timeoutMs.
 HWND FindProductWindow(DWORD timeoutMs);
 // The product's record (MirelTarvo.record beside the install folder).
 std::string ProductRecord(const std::wstring& folder);
+
+// The calls in a statistics-library record, each as its name and arguments joined by
+// tabs (the thread id left out).
+std::vector<std::string> StatCalls(const std::wstring& record);
 
 // Placeholders of install.expect for an install into folder with the channel ids.
 Placeholders InstallPlaceholders(const std::wstring& folder, const std::wstring& unionId,

@@ -17,11 +17,21 @@ class InstallRoad : public testing::Test {
     root = qtest::MakeTempDir(qtest::Widen(testing::UnitTest::GetInstance()->current_test_info()->name()));
     ASSERT_FALSE(root.empty());
     folder = qtest::JoinPath(root, L"Mirel Tarvo");  // a blank in the path, as under Program Files
+    statRecord = qtest::JoinPath(root, L"rovstat.record");
+    SetEnvironmentVariableW(L"ROVSTAT_RECORD", statRecord.c_str());  // the installer inherits it
   }
   void TearDown() override { e2e::CleanMachine(); }
 
-  std::wstring root, folder;
+  std::wstring root, folder, statRecord;
 };
+
+// The install report the script sends through the payload's statistics library.
+std::vector<std::string> InstallReport(const std::string& unionId, const std::string& kind) {
+  return {"stat_unionid\t" + unionId, "stat_appid\t111", "stat_level\t2",
+          "stat_version_ex\t3\t2\t0\t24", "stat_install_addr\t\"report.example.com\"\t8100",
+          "stat_init", "stat_install\t" + kind,
+          "stat_http_post\t\"https://stat.example.com/api/InstallStat\"\tnull\t0\t1", "stat_close"};
+}
 
 // A run that installed: exit 0 and the one unchanged notice to the listener.
 void ExpectFinished(const qtest::RunResult& r) {
@@ -52,7 +62,7 @@ TEST_F(InstallRoad, FirstInstallWritesFilesRegistryAndShortcuts) {
   auto failures = e2e::CheckExpectations(e2e::DataFile(L"install.expect"),
                                          e2e::InstallPlaceholders(folder, L"4403", L"4001"));
   EXPECT_TRUE(failures.empty()) << e2e::Describe(failures);
-  EXPECT_FALSE(r.HasDebug("cover install!!!"));
+  EXPECT_EQ(e2e::StatCalls(statRecord), InstallReport("4403", "1"));
 }
 
 TEST_F(InstallRoad, InstallOverEarlierKeepsChannelAndFolderAndClosesProduct) {
@@ -72,6 +82,10 @@ TEST_F(InstallRoad, InstallOverEarlierKeepsChannelAndFolderAndClosesProduct) {
                                          e2e::InstallPlaceholders(folder, L"4100", L"4001"));
   EXPECT_TRUE(failures.empty()) << e2e::Describe(failures);
   EXPECT_TRUE(r.HasDebug("union_id=4100"));
+  EXPECT_TRUE(r.HasDebug("cover install!!!"));
+  std::vector<std::string> both = InstallReport("4100", "1"), second = InstallReport("4100", "3");
+  both.insert(both.end(), second.begin(), second.end());
+  EXPECT_EQ(e2e::StatCalls(statRecord), both);
 }
 
 struct CodesCase {
@@ -162,6 +176,68 @@ TEST_F(InstallRoad, StatisticsLibraryOrExportMissingIsAScriptError) {
     std::wstring exe = e2e::InstallerCopy(root, std::wstring(L"v-") + c.payload + L".exe", set);
     ExpectStopped(e2e::Install(exe, folder), kExitScriptError, c.boxText);
     EXPECT_TRUE(qtest::FileExists(qtest::JoinPath(folder, L"Uninst.dar1")));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An earlier install of the same channel with covering disabled: the run ends at
+// once, silently, with its own code.
+TEST_F(InstallRoad, RefusedInstallOverSameChannel) {
+  ASSERT_TRUE(e2e::WriteRegistryDword(L"HKCU\\SOFTWARE\\MirelTarvo", L"UnionId", 4403));
+  ASSERT_TRUE(e2e::WriteRegistryText(
+      L"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MirelTarvo", L"InstallLocation", folder));
+  qtest::ResourceSet config;
+  config[L"LUA"][L"GLOBAL_VAR.LUAC"] = e2e::ConfigSource("global_disable_cover = true");
+  std::wstring exe = e2e::InstallerCopy(root, L"nocover.exe", config);
+  qtest::RunResult r = e2e::Install(exe, L"");
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, static_cast<DWORD>(kExitInstallRefused)) << r.DebugText();
+  EXPECT_TRUE(r.boxes.empty());
+  EXPECT_TRUE(r.listener.empty());
+  EXPECT_FALSE(qtest::FileExists(folder));
+}
+
+// The question about a running product belongs to an interactive install; the test
+// asks it by clearing the silent flag before the shipped QUORSE_BeforeInstall runs.
+TEST_F(InstallRoad, RunningProductRefusedOrClosed) {
+  const std::string asInteractive =
+      "local shipped = QUORSE_BeforeInstall\n"
+      "function QUORSE_BeforeInstall() global_ss_install = false; shipped() end\n";
+  qtest::ResourceSet scripts;
+  scripts[L"LUA"][L"INSTSCRIPT.LUAC"] = e2e::InstallScriptSource(asInteractive);
+  std::wstring exe = e2e::InstallerCopy(root, L"asks.exe", scripts);
+  std::wstring productFolder = qtest::JoinPath(root, L"running");
+  const struct {
+    int answer;
+    DWORD exitCode;
+  } cases[] = {{IDCANCEL, kExitProductRunning}, {IDOK, kExitOk}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    e2e::CleanMachine();
+    HANDLE product = e2e::StartProduct(productFolder);
+    ASSERT_NE(product, nullptr);
+    ASSERT_NE(e2e::FindProductWindow(5000), nullptr);
+    qtest::RunOptions options;
+    options.exe = exe;
+    options.args = L"\"-path:" + folder + L"\" /InstallSlience true";
+    options.timeoutMs = 120000;
+    options.boxRules = {{L"正在运行", c.answer}};
+    qtest::RunResult r = qtest::RunInstaller(options);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.DebugText();
+    ASSERT_EQ(r.boxes.size(), 1u) << r.DebugText();
+    EXPECT_NE(r.boxes[0].text.find(L"检测到 米瑞Tarvo 正在运行"), std::wstring::npos);
+    EXPECT_EQ(r.listener.size(), c.exitCode == kExitOk ? 1u : 0u);
+    // Refused: nothing was installed and the product runs on; agreed: it was ended.
+    EXPECT_EQ(qtest::FileExists(qtest::JoinPath(folder, L"Uninst.dar1")), c.exitCode == kExitOk);
+    EXPECT_EQ(WaitForSingleObject(product, 0) == WAIT_OBJECT_0, c.exitCode == kExitOk);
+    if (WaitForSingleObject(product, 0) != WAIT_OBJECT_0) {
+      PostMessageW(e2e::FindProductWindow(1000), WM_CLOSE, 0, 0);
+      WaitForSingleObject(product, 5000);
+    }
+    CloseHandle(product);
   }
 }
 
