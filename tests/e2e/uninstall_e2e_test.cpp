@@ -15,6 +15,8 @@ class UninstallRoad : public testing::Test {
     root = qtest::MakeTempDir(qtest::Widen(testing::UnitTest::GetInstance()->current_test_info()->name()));
     ASSERT_FALSE(root.empty());
     folder = qtest::JoinPath(root, L"Mirel Tarvo");
+    statRecord = qtest::JoinPath(root, L"rovstat.record");
+    SetEnvironmentVariableW(L"ROVSTAT_RECORD", statRecord.c_str());
     qtest::RunResult r = e2e::Install(qtest::InstallerPath(), folder);
     ASSERT_EQ(r.exitCode, static_cast<DWORD>(kExitOk)) << r.DebugText();
     ASSERT_TRUE(qtest::FileExists(qtest::JoinPath(folder, L"Uninst.dar1")));
@@ -42,7 +44,7 @@ class UninstallRoad : public testing::Test {
     return RunUninstaller(qtest::JoinPath(runner, L"Uninstall.exe"), L"-uninstrun \"-path:" + target + L"\"");
   }
 
-  std::wstring root, folder;
+  std::wstring root, folder, statRecord;
 };
 
 TEST_F(UninstallRoad, RemovesWhatTheInstallWroteAndNothingElse) {
@@ -55,12 +57,27 @@ TEST_F(UninstallRoad, RemovesWhatTheInstallWroteAndNothingElse) {
   ASSERT_TRUE(qtest::WriteFileBytes(places[L"DESKTOP"] + L"\\QuorE2EKeep.lnk", "keep"));
   CreateDirectoryW((places[L"COMMPROGRAMS"] + L"\\QuorE2EKeep").c_str(), nullptr);
 
-  qtest::RunResult r = RunUninstaller(qtest::JoinPath(folder, L"Uninstall.exe"), L"");
+  size_t installCalls = e2e::StatCalls(statRecord).size();
+  qtest::RunResult r = RunUninstaller(qtest::JoinPath(folder, L"Uninstall.exe"), L"/reason:3");
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 0u) << r.DebugText();
   EXPECT_TRUE(r.boxes.empty());
   auto failures = e2e::CheckExpectations(e2e::DataFile(L"uninstall.expect"), places);
   EXPECT_TRUE(failures.empty()) << e2e::Describe(failures);
+
+  // The uninstall report, from the statistics library copied out of the install folder.
+  std::vector<std::string> calls = e2e::StatCalls(statRecord);
+  ASSERT_GE(calls.size(), installCalls);
+  calls.erase(calls.begin(), calls.begin() + installCalls);
+  ASSERT_EQ(calls.size(), 10u) << ::testing::PrintToString(calls);
+  const std::vector<std::string> start = {
+      "stat_init", "stat_level\t2", "stat_unionid\t4403", "stat_appid\t111",
+      "stat_install_addr\t\"report.example.com\"\t8100", "stat_version_ex\t3\t2\t0\t24",
+      "stat_install\t2", "stat_http_post\t\"https://stat.example.com/api/UnInstallStat\"\tnull\t0\t1"};
+  EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 8), start);
+  EXPECT_EQ(calls[8].rfind("stat_http_post\t\"https://stat.example.com/api/v1/feedback/add\"", 0), 0u);
+  EXPECT_NE(calls[8].find("\\\"content_ids\\\":\\\"3\\\""), std::string::npos) << calls[8];
+  EXPECT_EQ(calls[9], "stat_close");
 
   e2e::DeleteRegistryValue(kRun, L"QuorE2EKeep");
   e2e::DeleteRegistryTree(L"HKCU\\SOFTWARE\\MirelTarvoNeighbour");
