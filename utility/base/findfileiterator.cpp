@@ -4,6 +4,7 @@
 
 bool FindFileIterator::Open(const wchar_t* pattern) {
   Close();
+  root_[0] = L'\0';  // a failed open leaves no folder behind for EntryPath
   if (!pattern) pattern = L"*.*";
   size_t length = wcslen(pattern);
   if (length == 0 || length >= MAX_PATH) return false;
