@@ -22,8 +22,8 @@ if [ ! -f "$archive" ]; then
   n=0
   for f in /usr/lib/x86_64-linux-gnu/*.so* /usr/bin/*; do
     [ -f "$f" ] || continue
-    cat "$f" >> "$payload/bin/code$((n / 40)).exe"; n=$((n + 1))
-    [ "$(du -sm "$payload/bin" | cut -f1)" -ge 72 ] && break
+    head -c 2000000 "$f" >> "$payload/bin/code$((n / 40)).exe"; n=$((n + 1))
+    [ "$(du -sm "$payload/bin" | cut -f1)" -ge 100 ] && break
   done
   for i in $(seq 1 2000); do head -c $((i * 7 % 4000 + 100)) "$payload/text/numbers1.txt" > "$payload/small/f$i.txt"; done
   # Packed as the build packs the product (solid blocks capped at 16 MB).
