@@ -14,6 +14,7 @@
 #include "quorinstaller/installmgr.h"
 #include "quorinstaller/mirelbaselog.h"
 #include "statreport/mirelstatmodule.h"
+#include "statreport/statlog.h"
 #include "uitoolkit/uitoolkit.h"
 #include "utility/base/debugchannel.h"
 #include "utility/base/textconv.h"
@@ -119,6 +120,7 @@ bool RunInteractiveInstall(HINSTANCE instance, CDlgInstall& window) {
   }
 
   curl_global_init(CURL_GLOBAL_ALL);
+  StatLog_SetLogger(CMirelBaseLog::GetInstance().logger);
   CSingleT<MirelStatModule>::GetInstance()->Init(kProductKey, FromAnsi(kStatDispatchHost));
 
   // Without a window nothing would ever post WM_QUIT: the run ends instead of waiting.

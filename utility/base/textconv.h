@@ -9,3 +9,8 @@ std::wstring Utf8ToUtf16(const char* text);
 
 inline std::string Utf16ToUtf8(const std::wstring& text) { return Utf16ToUtf8(text.c_str()); }
 inline std::wstring Utf8ToUtf16(const std::string& text) { return Utf8ToUtf16(text.c_str()); }
+
+// Text in the thread's ANSI code page (CP_THREAD_ACP); characters it lacks become its
+// default character.
+std::string WideToThreadAnsi(const std::wstring& text);
+std::wstring ThreadAnsiToWide(const char* text);
