@@ -50,7 +50,7 @@ bool MirelStatModule::Init(const std::wstring& productKey, const std::wstring& d
   }
   if (auto fn = Export<StatVersionExFn>(exports_[STAT_VERSION_EX])) fn(major, minor, build, revision);
 
-  std::string host = WideToThreadAnsi(dispatchHost_);
+  std::string host = Utf16ToThreadAnsi(dispatchHost_);
   if (auto fn = Export<StatDispatchAddrFn>(exports_[STAT_DISPATCH_ADDR])) fn(host.c_str(), kDispatchPort);
 
   actionCountPath_.clear();

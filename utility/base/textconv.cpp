@@ -22,21 +22,19 @@ std::wstring Utf8ToUtf16(const char* text) {
   return std::wstring(buffer.data(), wcsnlen(buffer.data(), buffer.size()));
 }
 
-std::string WideToThreadAnsi(const std::wstring& text) {
+std::string Utf16ToThreadAnsi(const std::wstring& text) {
   int size = WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
   if (size <= 0) return std::string();
-  std::string out(size, '\0');
-  WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, &out[0], size, nullptr, nullptr);
-  out.resize(size - 1);
-  return out;
+  std::vector<char> buffer(size);
+  WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, buffer.data(), size, nullptr, nullptr);
+  return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
 }
 
-std::wstring ThreadAnsiToWide(const char* text) {
+std::wstring ThreadAnsiToUtf16(const char* text) {
   if (!text) return std::wstring();
   int size = MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, nullptr, 0);
   if (size <= 0) return std::wstring();
-  std::wstring out(size, L'\0');
-  MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, &out[0], size);
-  out.resize(size - 1);
-  return out;
+  std::vector<wchar_t> buffer(size);
+  MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, buffer.data(), size);
+  return std::wstring(buffer.data(), wcsnlen(buffer.data(), buffer.size()));
 }

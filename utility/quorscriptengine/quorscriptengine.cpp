@@ -138,7 +138,7 @@ bool QuorScriptEngine::DoResLua(const wchar_t* type, const wchar_t* name) {
     return false;
   }
   // Loaded straight from the mapped resource, no copy.
-  bool ok = RunScriptBuffer(static_cast<const char*>(data), size, WideToThreadAnsi(name).c_str());
+  bool ok = RunScriptBuffer(static_cast<const char*>(data), size, Utf16ToThreadAnsi(name).c_str());
   FreeResource(resource);
   return ok;
 }
