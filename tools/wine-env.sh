@@ -49,24 +49,21 @@ own_user_folders() {
 
 start_xvfb() {
   if [ -f "$dir/xvfb.pid" ] && kill -0 "$(cat "$dir/xvfb.pid")" 2>/dev/null; then return 0; fi
-  local n
-  for n in $(seq 91 180); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-    local pid=$!
-    for _ in $(seq 1 50); do
-      [ -e "/tmp/.X11-unix/X$n" ] && break
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
-      echo "$pid" >"$dir/xvfb.pid"
-      echo ":$n" >"$dir/display"
-      return 0
-    fi
+  # Xvfb picks a free display itself and writes its number: no race with other runs.
+  rm -f "$dir/display" "$dir/display.num"
+  setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display.num" </dev/null >/dev/null 2>&1 &
+  local pid=$!
+  for _ in $(seq 1 100); do
+    [ -s "$dir/display.num" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
   done
-  echo "wine-env: no free display for Xvfb" >&2
-  return 1
+  if ! kill -0 "$pid" 2>/dev/null || [ ! -s "$dir/display.num" ]; then
+    echo "wine-env: Xvfb did not start" >&2
+    return 1
+  fi
+  echo "$pid" >"$dir/xvfb.pid"
+  echo ":$(tr -d '[:space:]' <"$dir/display.num")" >"$dir/display"
 }
 
 case "$cmd" in

@@ -424,7 +424,7 @@ std::string LuaString(const std::string& utf8) {
 std::string LuaString(const std::wstring& text) { return LuaString(Narrow(text)); }
 
 ScriptRun RunScript(const std::wstring& tag, const std::string& code, RunOptions options,
-                    const std::string& prelude) {
+                    const std::string& prelude, const ResourceSet& resources) {
   static LONG counter = 0;
   ScriptRun result;
   result.dir = MakeTempDir(tag);
@@ -443,7 +443,7 @@ ScriptRun RunScript(const std::wstring& tag, const std::string& code, RunOptions
       "end\n"
       "function QUORSE_OnInstall()\n" + code + "\nend\n";
   std::wstring exe = JoinPath(result.dir, L"~installer.exe");
-  ResourceSet set;
+  ResourceSet set = resources;
   set[L"LUA"][L"GLOBAL_VAR.LUAC"] = config;
   set[L"LUA"][L"INSTSCRIPT.LUAC"] = script;
   if (!PrepareInstaller(InstallerPath(), exe, set)) return result;

@@ -77,14 +77,15 @@ std::string LuaString(const std::wstring& text);
 // Runs script code inside the real installer, as the body of QUORSE_OnInstall of a
 // silent install. The code sees the globals test_dir (a fresh folder, no trailing
 // backslash) and out(...), which writes its arguments (tostring, tab-joined) as one
-// line of the result. prelude is added to the configuration chunk.
+// line of the result. prelude is added to the configuration chunk; resources are put
+// into the installer copy besides the two scripts (e.g. a "_7Z" "APP.7Z" payload).
 struct ScriptRun {
   RunResult run;
   std::wstring dir;                // test_dir
   std::vector<std::string> lines;  // what out() wrote
 };
 ScriptRun RunScript(const std::wstring& tag, const std::string& code, RunOptions options = {},
-                    const std::string& prelude = "");
+                    const std::string& prelude = "", const ResourceSet& resources = {});
 
 // File helpers for expectations.
 bool FileExists(const std::wstring& path);

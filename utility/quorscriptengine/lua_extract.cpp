@@ -1,5 +1,155 @@
-// Not built yet: each function leaves no result.
-#include "utility/quorscriptengine/natives.h"
+// Payload extraction: Lua_UnCompress7z and Lua_ExtractResource.
+#include <windows.h>
+#include <shlwapi.h>
 
-int Lua_UnCompress7z(lua_State*) { return 0; }
-int Lua_ExtractResource(lua_State*) { return 0; }
+#include "7zFile.h"
+#include "lauxlib.h"
+#include "utility/base/debugchannel.h"
+#include "utility/base/scopeguard.h"
+#include "utility/quorscriptengine/apimessages.h"
+#include "utility/quorscriptengine/extract7z.h"
+#include "utility/quorscriptengine/luacallback.h"
+#include "utility/quorscriptengine/natives.h"
+#include "utility/quorscriptengine/scriptargs.h"
+
+namespace {
+
+const wchar_t kUnCompress[] = L"Lua_UnCompress7z";
+const wchar_t kExtractResource[] = L"Lua_ExtractResource";
+const wchar_t kPayloadType[] = L"_7Z";
+
+SRes ExtractFromFile(const std::wstring& path, const std::wstring& folder,
+                     const ExtractProgress& progress, const ExtractError& error) {
+  CFileInStream input;
+  FileInStream_CreateVTable(&input);
+  File_Construct(&input.file);
+  input.wres = 0;
+  input.file.handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (input.file.handle == INVALID_HANDLE_VALUE) return SZ_ERROR_FAIL;
+  SRes res = Extract7zToDirectory(&input.vt, folder, progress, error);
+  CloseHandle(input.file.handle);
+  return res;
+}
+
+// *loaded is false (and its debug line written) when the resource cannot be found or loaded.
+SRes ExtractFromResource(const ResourceArg& source, const std::wstring& folder,
+                         const ExtractProgress& progress, const ExtractError& error,
+                         bool* loaded) {
+  HMODULE module = GetModuleHandleW(nullptr);
+  HRSRC info = FindResourceW(module, source.Get(), kPayloadType);
+  HGLOBAL resource = info ? LoadResource(module, info) : nullptr;
+  *loaded = resource != nullptr;
+  if (!resource) {
+    DebugLoadResourceFailed(kUnCompress);
+    return SZ_ERROR_FAIL;
+  }
+  ScopeGuard release([&] { FreeResource(resource); });
+  if (!source.isId) DebugLine(L"UnCompress %s to %s .\r\n", source.name.c_str(), folder.c_str());
+  BYTE* bytes = static_cast<BYTE*>(LockResource(resource));
+  DWORD size = SizeofResource(module, info);
+  SwapLeadingBytes(bytes, size);
+  // The private copy is taken after the exchange; without it the stream is empty.
+  void* copy = bytes && size ? HeapAlloc(GetProcessHeap(), 0, size) : nullptr;
+  ScopeGuard freeCopy([&] {
+    if (copy) HeapFree(GetProcessHeap(), 0, copy);
+    copy = nullptr;
+  });
+  if (copy) memcpy(copy, bytes, size);
+  MemoryInStream stream;
+  MemoryInStream_Init(&stream, copy, copy ? size : 0);
+  return Extract7zToDirectory(&stream.vt, folder, progress, error);
+}
+
+}  // namespace
+
+int Lua_UnCompress7z(lua_State* L) {
+  const int count = lua_gettop(L);
+  if (count < 2 || count > 5) {
+    DebugUnCompressFailed(kUnCompress);
+    lua_pushboolean(L, 0);
+    return 1;
+  }
+  int errorRef = count == 5 ? ArgCallbackRef(L, 5) : LUA_NOREF;
+  ScopeGuard releaseError([&] { ReleaseCallbackRef(L, errorRef); });
+  int progressRef = count >= 4 ? ArgCallbackRef(L, 4) : LUA_NOREF;
+  ScopeGuard releaseProgress([&] { ReleaseCallbackRef(L, progressRef); });
+  const bool isFile = count >= 3 && lua_isboolean(L, 3) && lua_toboolean(L, 3);
+
+  std::wstring folder = ArgPath(L, 2);
+  if (!PathFileExistsW(folder.c_str())) {
+    DebugNotExists(kUnCompress, folder.c_str());
+    lua_pushboolean(L, 0);
+    return 1;
+  }
+
+  ExtractProgress progress;
+  if (progressRef != LUA_NOREF) {
+    LuaCallbackBridge bridge{L, progressRef};
+    progress = [bridge](const std::wstring& path) { CallLuaText(bridge, path.c_str()); };
+  }
+  ExtractError error;
+  if (errorRef != LUA_NOREF) {
+    LuaCallbackBridge bridge{L, errorRef};
+    error = [bridge](const std::wstring& path, DWORD code) {
+      return CallLuaProgress(bridge, path.c_str(), code);
+    };
+  }
+
+  SRes res;
+  if (isFile) {
+    std::wstring path = ArgPath(L, 1);
+    if (!PathFileExistsW(path.c_str())) {
+      DebugNotExists(kUnCompress, path.c_str());
+      lua_pushboolean(L, 0);
+      return 1;
+    }
+    DebugLine(L"UnCompress %s to %s .\r\n", path.c_str(), folder.c_str());
+    res = ExtractFromFile(path, folder, progress, error);
+  } else {
+    bool loaded = false;
+    res = ExtractFromResource(ArgResource(L, 1), folder, progress, error, &loaded);
+    if (!loaded) {
+      lua_pushboolean(L, 0);
+      return 1;
+    }
+  }
+  if (res == SZ_OK) {
+    DebugLine(L"UnCompress successful.\r\n");
+  } else {
+    DebugUnCompressFailed(kUnCompress);
+  }
+  lua_pushboolean(L, res == SZ_OK);
+  return 1;
+}
+
+int Lua_ExtractResource(lua_State* L) {
+  std::wstring path = ArgPath(L, 3);
+  std::wstring type = ArgText(L, 1);
+  ResourceArg name = ArgResource(L, 2);
+  HMODULE module = GetModuleHandleW(nullptr);
+  HRSRC info = FindResourceW(module, name.Get(), type.c_str());
+  HGLOBAL resource = info ? LoadResource(module, info) : nullptr;
+  if (!resource) {
+    DebugLoadResourceFailed(kExtractResource);
+    lua_pushboolean(L, 0);
+    return 1;
+  }
+  ScopeGuard release([&] { FreeResource(resource); });
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    DebugCreateFileFailed(kExtractResource, path.c_str());
+    lua_pushboolean(L, 0);
+    return 1;
+  }
+  ScopeGuard close([&] { CloseHandle(file); });
+  BYTE* bytes = static_cast<BYTE*>(LockResource(resource));
+  DWORD size = SizeofResource(module, info);
+  if (type == kPayloadType) SwapLeadingBytes(bytes, size);
+  DWORD written = 0;
+  bool ok = WriteFile(file, bytes, size, &written, nullptr) != FALSE;
+  if (!ok) DebugWriteFileFailed(kExtractResource, path.c_str());
+  lua_pushboolean(L, ok);
+  return 1;
+}

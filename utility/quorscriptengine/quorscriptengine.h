@@ -1,6 +1,7 @@
 #pragma once
 // The installer's one embedded Lua 5.2 state. Host code takes `state` and uses the
 // Lua API on it directly; the install manager's lock guards it across threads.
+#include <functional>
 #include <string>
 
 #include "lua.h"  // Lua is compiled as C++ here: no extern "C"
@@ -18,6 +19,18 @@ class QuorScriptEngine {
   bool RunScriptBuffer(const char* data, size_t size, const char* chunkName);
 
   lua_State* state = nullptr;
+
+  // Called with the path of a file that could not be deleted and the Win32 error
+  // (a DWORD; spelt here so that this header needs no windows.h).
+  using DeleteFailure = std::function<int(const std::wstring& path, unsigned long code)>;
+  // Deletes a folder with everything below it (a path that is no folder is taken as a
+  // pattern). Best effort: what cannot go stays. Links to folders are removed, never
+  // walked into. Empty paths and paths too long for a search do nothing.
+  static void DeleteDirectories(const std::wstring& path);
+  // The same walk, reporting each file that cannot be deleted to onFailure (may be empty).
+  static void DeleteDirectoriesEx(const std::wstring& path, const DeleteFailure& onFailure);
+  // Moves the current directory to its parent when it is exactly folder.
+  static void LeaveDirectory(const std::wstring& folder);
 
  private:
   QuorScriptEngine();

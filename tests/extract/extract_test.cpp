@@ -1,0 +1,323 @@
+// Payload extraction seen from scripts inside the real installer: archives of every
+// coder, the callbacks, damaged archives, entry names that would leave the folder,
+// and the exchanged leading bytes of the payload resource.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "7zCrc.h"
+#include "tests/harness/harness.h"
+
+namespace {
+
+using qtest::LuaString;
+
+std::wstring Fixture(const std::wstring& name) { return qtest::JoinPath(QUOR_FIXTURES, name); }
+
+std::string SwapTwo(std::string bytes) {
+  if (bytes.size() >= 2) std::swap(bytes[0], bytes[1]);
+  return bytes;
+}
+
+// Every file of the fixture tree, relative, with "\" between parts.
+const char* const kTreeFiles[] = {"a\\b\\c.txt", "a\\zeros.bin", "top.txt",        "numbers.txt",
+                                  "random.bin",  "code.exe",     "zero-length.txt"};
+
+// Compares the extracted tree under dest with the fixture source tree.
+void ExpectTree(const std::wstring& dest, const std::string& what) {
+  for (const char* file : kTreeFiles) {
+    std::wstring rel = qtest::Widen(file);
+    std::wstring got = qtest::JoinPath(dest, rel);
+    ASSERT_TRUE(qtest::FileExists(got)) << what << ": " << file;
+    EXPECT_EQ(qtest::ReadFileBytes(qtest::JoinPath(Fixture(L"src"), rel)), qtest::ReadFileBytes(got))
+        << what << ": " << file;
+  }
+  DWORD empty = GetFileAttributesW(qtest::JoinPath(dest, L"empty").c_str());
+  EXPECT_TRUE(empty != INVALID_FILE_ATTRIBUTES && (empty & FILE_ATTRIBUTE_DIRECTORY)) << what;
+}
+
+uint64_t Read64(const std::string& b, size_t at) {
+  uint64_t v = 0;
+  memcpy(&v, b.data() + at, 8);
+  return v;
+}
+
+void Write32(std::string& b, size_t at, uint32_t v) { memcpy(&b[at], &v, 4); }
+
+// Overwrites an entry name (same length) in an archive with an uncompressed header
+// and puts the header CRCs right again.
+std::string RenameEntry(std::string archive, const std::wstring& from, const std::wstring& to) {
+  std::string f(reinterpret_cast<const char*>(from.data()), from.size() * 2);
+  std::string t(reinterpret_cast<const char*>(to.data()), to.size() * 2);
+  size_t at = archive.find(f);
+  if (at == std::string::npos || f.size() != t.size()) return std::string();
+  archive.replace(at, f.size(), t);
+  CrcGenerateTable();
+  uint64_t headerAt = 32 + Read64(archive, 12);
+  uint64_t headerSize = Read64(archive, 20);
+  Write32(archive, 28, CrcCalc(archive.data() + headerAt, headerSize));
+  Write32(archive, 8, CrcCalc(archive.data() + 12, 20));
+  return archive;
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& l : lines) all += l + "\n";
+  return all;
+}
+
+}  // namespace
+
+TEST(Extract, EveryCoderSolidAndNot) {
+  const char* const kArchives[] = {"lzma-solid", "lzma2-nonsolid", "bcj", "arm", "bcj2", "ppmd", "copy"};
+  std::string code;
+  for (const char* name : kArchives) {
+    std::wstring archive = Fixture(qtest::Widen(name) + L".7z");
+    code += "do local d = test_dir .. '\\\\" + std::string(name) + "'\n"
+            "  Lua_CreateDirectory(d)\n"
+            "  out('" + name + "', Lua_UnCompress7z(" + LuaString(archive) + ", d, true)) end\n";
+  }
+  qtest::ScriptRun r = qtest::RunScript(L"coders", code);
+  ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
+  ASSERT_EQ(sizeof kArchives / sizeof *kArchives, r.lines.size()) << r.run.DebugText();
+  for (size_t i = 0; i < r.lines.size(); ++i) {
+    EXPECT_EQ(std::string(kArchives[i]) + "\ttrue", r.lines[i]) << r.run.DebugText();
+    ExpectTree(qtest::JoinPath(r.dir, qtest::Widen(kArchives[i])), kArchives[i]);
+  }
+  EXPECT_TRUE(r.run.HasDebug("UnCompress successful."));
+}
+
+TEST(Extract, ArgumentsCallbacksAndTrailingBackslash) {
+  std::wstring archive = Fixture(L"lzma-solid.7z");
+  std::string a = LuaString(archive);
+  std::string code =
+      "local function functions() local n = 0\n"
+      "  for _, v in pairs(debug.getregistry()) do if type(v) == 'function' then n = n + 1 end end\n"
+      "  return n end\n"
+      "local before = functions()\n"
+      "out('one', Lua_UnCompress7z(" + a + "))\n"
+      "out('six', Lua_UnCompress7z(" + a + ", test_dir, true, nil, nil, 1))\n"
+      "out('nofolder', Lua_UnCompress7z(" + a + ", test_dir .. '\\\\missing', true))\n"
+      "out('nofile', Lua_UnCompress7z(test_dir .. '\\\\missing.7z', test_dir, true))\n"
+      "out('noresource', Lua_UnCompress7z('NOSUCH.7Z', test_dir))\n"
+      "local seen = {}\n"
+      "Lua_CreateDirectory(test_dir .. '\\\\p')\n"
+      "local ok = Lua_UnCompress7z(" + a + ", test_dir .. '\\\\p\\\\', true,"
+      "  function(path) seen[#seen + 1] = path end, nil)\n"
+      "out('progress', ok, #seen, seen[1] and seen[1]:find('\\\\\\\\', 1, true) ~= nil,"
+      "  seen[1] and seen[1]:find('/', 1, true) == nil)\n"
+      "out('refs', functions() - before)\n";
+  qtest::ScriptRun r = qtest::RunScript(L"args7z", code);
+  ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
+  const std::vector<std::string> expected = {"one\tfalse",        "six\tfalse",       "nofolder\tfalse",
+                                             "nofile\tfalse",     "noresource\tfalse", "progress\ttrue\t7\ttrue\ttrue",
+                                             "refs\t0"};
+  EXPECT_EQ(expected, r.lines) << r.run.DebugText();
+  EXPECT_TRUE(r.run.HasDebug("Fun:Lua_UnCompress7z, Description: UnCompress failed.!"));
+  EXPECT_TRUE(r.run.HasDebug("it's not exists!"));
+  EXPECT_TRUE(r.run.HasDebug("Fun:Lua_UnCompress7z ,LoadResource failed!"));
+  ExpectTree(qtest::JoinPath(r.dir, L"p"), "trailing backslash");
+}
+
+TEST(Extract, ReadOnlyTargetIsReplaced) {
+  std::wstring dest = qtest::MakeTempDir(L"readonly");
+  std::wstring target = qtest::JoinPath(dest, L"top.txt");
+  ASSERT_TRUE(qtest::WriteFileBytes(target, "old"));
+  ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+  qtest::ScriptRun r = qtest::RunScript(
+      L"readonlyrun",
+      "out(Lua_UnCompress7z(" + LuaString(Fixture(L"copy.7z")) + ", " + LuaString(dest) + ", true))\n");
+  ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
+  EXPECT_EQ(std::vector<std::string>{"true"}, r.lines) << r.run.DebugText();
+  ExpectTree(dest, "over read-only");
+}
+
+// Each answer of the error callback for a target that another process holds open.
+TEST(Extract, LockedTargetAndErrorCallbackAnswers) {
+  struct Case {
+    const char* name;
+    const char* callback;  // Lua function body; calls counts the calls
+    const char* result;
+    int calls;
+  };
+  const Case kCases[] = {
+      {"retry", "return 0", "false", 1},
+      {"skip", "return 1", "true", 1},
+      {"stop", "return 7", "false", 1},
+      {"nothing", "", "false", 1},
+  };
+  std::wstring root = qtest::MakeTempDir(L"locked");
+  std::vector<HANDLE> locks;
+  std::string code;
+  for (const Case& c : kCases) {
+    std::wstring dest = qtest::JoinPath(root, qtest::Widen(c.name));
+    CreateDirectoryW(dest.c_str(), nullptr);
+    std::wstring target = qtest::JoinPath(dest, L"top.txt");
+    qtest::WriteFileBytes(target, "locked");
+    locks.push_back(CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    code += "do local calls, code = 0, nil\n"
+            "  local ok = Lua_UnCompress7z(" + LuaString(Fixture(L"lzma2-nonsolid.7z")) + ", " +
+            LuaString(dest) + ", true, nil, function(path, e) calls = calls + 1 code = e " +
+            c.callback + " end)\n"
+            "  out('" + c.name + "', ok, calls, code) end\n";
+  }
+  qtest::ScriptRun r = qtest::RunScript(L"lockedrun", code);
+  for (HANDLE h : locks) CloseHandle(h);
+  ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
+  ASSERT_EQ(4u, r.lines.size()) << r.run.DebugText();
+  for (size_t i = 0; i < 4; ++i) {
+    const Case& c = kCases[i];
+    EXPECT_EQ(std::string(c.name) + "\t" + c.result + "\t" + std::to_string(c.calls) + "\t32",
+              r.lines[i]);
+    std::wstring dest = qtest::JoinPath(root, qtest::Widen(c.name));
+    EXPECT_EQ("locked", qtest::ReadFileBytes(qtest::JoinPath(dest, L"top.txt"))) << c.name;
+  }
+  // Skipping goes on with the entries after the locked one.
+  EXPECT_TRUE(qtest::FileExists(qtest::JoinPath(root, L"skip\\random.bin")));
+}
+
+// A folder stands where a file entry goes; the callback clears it and asks again.
+TEST(Extract, RetryAfterTheCallbackClearedTheWay) {
+  std::string code =
+      "local blocker = test_dir .. '\\\\top.txt'\n"
+      "Lua_CreateDirectory(blocker)\n"
+      "local calls = 0\n"
+      "local ok = Lua_UnCompress7z(" + LuaString(Fixture(L"copy.7z")) + ", test_dir, true, nil,"
+      "  function(path) calls = calls + 1 Lua_DelFileRecursive(path) return 0 end)\n"
+      "out(ok, calls)\n";
+  qtest::ScriptRun r = qtest::RunScript(L"clearway", code);
+  ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
+  ASSERT_EQ(1u, r.lines.size());
+  EXPECT_EQ("true\t1", r.lines[0]) << r.run.DebugText();
+  ExpectTree(r.dir, "after retry");
+}
+
+TEST(Extract, DamagedArchivesFail) {
+  std::string copy = qtest::ReadFileBytes(Fixture(L"copy.7z"));
+  ASSERT_GT(copy.size(), 1000u);
+  std::string crc = copy;
+  crc[32 + 200] ^= 0x55;  // a byte of the stored (uncompressed) data
+  std::string truncated = copy.substr(0, copy.size() / 2);
+  std::string signature = copy;
+  signature[2] = 'X';
+  const std::pair<const char*, std::string> kCases[] = {
+      {"crc", crc}, {"truncated", truncated}, {"signature", signature}};
+  std::wstring root = qtest::MakeTempDir(L"damaged");
+  std::string code;
+  for (const auto& c : kCases) {
+    std::wstring file = qtest::JoinPath(root, qtest::Widen(c.first) + L".7z");
+    ASSERT_TRUE(qtest::WriteFileBytes(file, c.second));
+    code += "do local d = test_dir .. '\\\\" + std::string(c.first) + "' Lua_CreateDirectory(d)\n"
+            "  out('" + c.first + "', Lua_UnCompress7z(" + LuaString(file) + ", d, true)) end\n";
+  }
+  qtest::ScriptRun r = qtest::RunScript(L"damagedrun", code);
+  ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
+  const std::vector<std::string> expected = {"crc\tfalse", "truncated\tfalse", "signature\tfalse"};
+  EXPECT_EQ(expected, r.lines) << r.run.DebugText();
+  EXPECT_EQ(3u, r.run.CountDebug("UnCompress failed.!"));
+}
+
+// Names that would leave the destination are refused before anything is written.
+TEST(Extract, EntryNamesThatLeaveTheFolderAreRefused) {
+  const wchar_t* const kNames[] = {L"../evil1.txt", L"..\\evil1.txt", L"/abc/evil.tx", L"\\abc\\evil.tx",
+                                   L"C:\\evil1.txt", L"a/../../e.tx", L"ok.txt:strea", L"d/. ./e1.txt",
+                                   L"sub/.../e.tx"};
+  std::string names = qtest::ReadFileBytes(Fixture(L"names.7z"));
+  ASSERT_FALSE(names.empty());
+  std::wstring root = qtest::MakeTempDir(L"traversal");
+  std::wstring outside = qtest::JoinPath(root, L"outside");
+  CreateDirectoryW(outside.c_str(), nullptr);
+  std::string code;
+  int n = 0;
+  for (const wchar_t* name : kNames) {
+    std::string patched = RenameEntry(names, L"ABCDEFGHIJKL", name);
+    ASSERT_FALSE(patched.empty()) << qtest::Narrow(name);
+    std::wstring file = qtest::JoinPath(root, L"t" + std::to_wstring(n) + L".7z");
+    ASSERT_TRUE(qtest::WriteFileBytes(file, patched));
+    // Each destination is two levels below root, so ".." twice lands in root.
+    std::wstring dest = qtest::JoinPath(outside, L"d" + std::to_wstring(n) + L"\\x");
+    code += "Lua_CreateDirectory(" + LuaString(dest) + ")\n"
+            "out(Lua_UnCompress7z(" + LuaString(file) + ", " + LuaString(dest) + ", true))\n";
+    ++n;
+  }
+  // The unpatched archive extracts, so the refusals are the names' doing.
+  code += "Lua_CreateDirectory(test_dir .. '\\\\plain')\n"
+          "out(Lua_UnCompress7z(" + LuaString(Fixture(L"names.7z")) + ", test_dir .. '\\\\plain', true))\n";
+  qtest::ScriptRun r = qtest::RunScript(L"traversalrun", code);
+  ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
+  ASSERT_EQ(static_cast<size_t>(n + 1), r.lines.size()) << r.run.DebugText();
+  for (int i = 0; i < n; ++i) EXPECT_EQ("false", r.lines[i]) << qtest::Narrow(kNames[i]);
+  EXPECT_EQ("true", r.lines[n]);
+  EXPECT_EQ(static_cast<size_t>(n), r.run.CountDebug("leaves the destination folder"));
+  // Nothing at all was written: not the evil entry, not the good one before it.
+  for (const wchar_t* evil : {L"evil1.txt", L"abc", L"e.tx", L"e1.txt", L"ok.txt"}) {
+    EXPECT_FALSE(qtest::FileExists(qtest::JoinPath(root, evil))) << qtest::Narrow(evil);
+    EXPECT_FALSE(qtest::FileExists(qtest::JoinPath(outside, evil))) << qtest::Narrow(evil);
+    EXPECT_FALSE(qtest::FileExists(std::wstring(L"C:\\") + evil)) << qtest::Narrow(evil);
+  }
+  for (int i = 0; i < n; ++i)
+    EXPECT_FALSE(qtest::FileExists(qtest::JoinPath(outside, L"d" + std::to_wstring(i) + L"\\x\\good.txt")));
+}
+
+// The payload resource is stored with its first two bytes exchanged; every exchange
+// in one process turns them over again.
+TEST(Extract, PayloadResourceExchangesItsLeadingBytes) {
+  std::string plain = qtest::ReadFileBytes(Fixture(L"lzma-solid.7z"));
+  qtest::ResourceSet resources;
+  resources[L"_7Z"][L"APP.7Z"] = SwapTwo(plain);
+  resources[L"_7Z"][L"TINY"] = "Z";
+  std::string code =
+      "local function dir(n) local d = test_dir .. '\\\\' .. n Lua_CreateDirectory(d) return d end\n"
+      "out('first', Lua_UnCompress7z('APP.7Z', dir('one')))\n"
+      "out('second', Lua_UnCompress7z('APP.7Z', dir('two')))\n"
+      "out('third', Lua_UnCompress7z('APP.7Z', dir('three'), false, nil, nil))\n"
+      "out('res-lower', Lua_ExtractResource('_7z', 'APP.7Z', test_dir .. '\\\\lower.7z'))\n"
+      "out('res-exact', Lua_ExtractResource('_7Z', 'APP.7Z', test_dir .. '\\\\exact.7z'))\n"
+      "out('tiny', Lua_ExtractResource('_7Z', 'TINY', test_dir .. '\\\\tiny.bin'),"
+      "  Lua_UnCompress7z('TINY', dir('tiny')))\n"
+      "out('nores', Lua_ExtractResource('_7Z', 'NOSUCH', test_dir .. '\\\\x.bin'))\n"
+      "out('nofile', Lua_ExtractResource('_7Z', 'APP.7Z', test_dir .. '\\\\no\\\\x.bin'))\n";
+  qtest::ScriptRun r = qtest::RunScript(L"payload", code, {}, "", resources);
+  ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
+  const std::vector<std::string> expected = {"first\ttrue",      "second\tfalse",   "third\ttrue",
+                                             "res-lower\ttrue",  "res-exact\ttrue", "tiny\ttrue\tfalse",
+                                             "nores\tfalse",     "nofile\tfalse"};
+  EXPECT_EQ(expected, r.lines) << r.run.DebugText();
+  ExpectTree(qtest::JoinPath(r.dir, L"one"), "first");
+  ExpectTree(qtest::JoinPath(r.dir, L"three"), "third");
+  // After three exchanges the loaded bytes are in archive order: the lower-case type
+  // writes them as they are, the exact type turns them back to the stored order.
+  EXPECT_EQ(plain, qtest::ReadFileBytes(qtest::JoinPath(r.dir, L"lower.7z")));
+  EXPECT_EQ(SwapTwo(plain), qtest::ReadFileBytes(qtest::JoinPath(r.dir, L"exact.7z")));
+  EXPECT_EQ("Z", qtest::ReadFileBytes(qtest::JoinPath(r.dir, L"tiny.bin")));
+  EXPECT_TRUE(r.run.HasDebug("UnCompress APP.7Z to "));
+  EXPECT_TRUE(r.run.HasDebug("Fun:Lua_ExtractResource ,LoadResource failed!"));
+  EXPECT_TRUE(r.run.HasDebug("Fun:Lua_ExtractResource ,CreateFileW "));
+}
+
+TEST(Extract, FirstResourceWriteInAProcessGivesAValidArchive) {
+  std::string plain = qtest::ReadFileBytes(Fixture(L"copy.7z"));
+  qtest::ResourceSet resources;
+  resources[L"_7Z"][L"APP.7Z"] = SwapTwo(plain);
+  qtest::ScriptRun r = qtest::RunScript(
+      L"payloadfile",
+      "out(Lua_ExtractResource('_7Z', 'APP.7Z', test_dir .. '\\\\app.7z'))\n"
+      "out(Lua_UnCompress7z(test_dir .. '\\\\app.7z', test_dir, true))\n",
+      {}, "", resources);
+  ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
+  EXPECT_EQ((std::vector<std::string>{"true", "true"}), r.lines) << r.run.DebugText();
+  EXPECT_EQ(plain, qtest::ReadFileBytes(qtest::JoinPath(r.dir, L"app.7z")));
+}
+
+// A script error inside a callback ends the run through the script error box.
+TEST(Extract, ScriptErrorInACallbackShowsTheErrorBox) {
+  qtest::ScriptRun r = qtest::RunScript(
+      L"cberror",
+      "Lua_UnCompress7z(" + LuaString(Fixture(L"copy.7z")) + ", test_dir, true,"
+      "  function() error('boom in progress') end)\n"
+      "out('not reached')\n");
+  EXPECT_EQ(2u, r.run.exitCode) << r.run.DebugText();
+  EXPECT_TRUE(r.lines.empty());
+  ASSERT_EQ(1u, r.run.boxes.size());
+  EXPECT_NE(std::wstring::npos, r.run.boxes[0].text.find(L"boom in progress"));
+}

@@ -1,0 +1,242 @@
+#include "utility/quorscriptengine/extract7z.h"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include "7z.h"
+#include "7zCrc.h"
+#include "7zFile.h"
+#include "utility/base/debugchannel.h"
+#include "utility/base/scopeguard.h"
+
+namespace {
+
+const size_t kLookBufferSize = static_cast<size_t>(1) << 18;
+const UInt32 kPosixAttributesMarker = 0x8000;
+
+void* HeapAllocator(ISzAllocPtr, size_t size) {
+  return size ? HeapAlloc(GetProcessHeap(), 0, size) : nullptr;
+}
+void HeapRelease(ISzAllocPtr, void* block) {
+  if (block) HeapFree(GetProcessHeap(), 0, block);
+}
+const ISzAlloc kHeapAlloc = {HeapAllocator, HeapRelease};
+
+SRes MemoryRead(ISeekInStreamPtr p, void* buffer, size_t* size) {
+  auto* stream = reinterpret_cast<MemoryInStream*>(const_cast<ISeekInStream*>(p));
+  UInt32 left = stream->position < stream->size ? stream->size - stream->position : 0;
+  size_t count = std::min<size_t>(*size, left);
+  if (count) memcpy(buffer, stream->data + stream->position, count);
+  stream->position += static_cast<UInt32>(count);
+  *size = count;
+  return SZ_OK;
+}
+
+SRes MemorySeek(ISeekInStreamPtr p, Int64* position, ESzSeek origin) {
+  auto* stream = reinterpret_cast<MemoryInStream*>(const_cast<ISeekInStream*>(p));
+  Int64 base;
+  switch (origin) {
+    case SZ_SEEK_SET: base = 0; break;
+    case SZ_SEEK_CUR: base = stream->position; break;
+    case SZ_SEEK_END: base = stream->size; break;
+    default: return ERROR_INVALID_PARAMETER;
+  }
+  stream->position = static_cast<UInt32>(base + *position);
+  *position = stream->position;
+  return SZ_OK;
+}
+
+bool IsDotsAndBlanks(const wchar_t* begin, const wchar_t* end) {
+  if (end - begin < 2) return false;  // "" and "." stay where they are
+  return std::all_of(begin, end, [](wchar_t c) { return c == L'.' || c == L' '; });
+}
+
+// Creates each folder above the entry: every "/" of the name part in turn.
+void CreateParentFolders(std::wstring& path, size_t nameStart) {
+  for (size_t i = nameStart; i < path.size(); ++i) {
+    if (path[i] != L'/') continue;
+    path[i] = L'\0';
+    CreateDirectoryW(path.c_str(), nullptr);
+    path[i] = L'\\';
+  }
+}
+
+HANDLE CreateOutputFile(const std::wstring& path) {
+  return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+class ArchiveReader {
+ public:
+  explicit ArchiveReader(ISeekInStreamPtr stream) {
+    LookToRead2_CreateVTable(&look_, False);
+    look_.realStream = stream;
+    look_.buf = static_cast<Byte*>(ISzAlloc_Alloc(&kHeapAlloc, kLookBufferSize));
+    look_.bufSize = look_.buf ? kLookBufferSize : 0;
+    LookToRead2_INIT(&look_);
+    SzArEx_Init(&db_);
+  }
+  ~ArchiveReader() {
+    ISzAlloc_Free(&kHeapAlloc, outBuffer_);
+    SzArEx_Free(&db_, &kHeapAlloc);
+    ISzAlloc_Free(&kHeapAlloc, look_.buf);
+  }
+  SRes Open() {
+    if (!look_.buf) return SZ_ERROR_MEM;
+    return SzArEx_Open(&db_, &look_.vt, &kHeapAlloc, &kHeapAlloc);
+  }
+  SRes Extract(UInt32 index, const Byte** bytes, size_t* size) {
+    size_t offset = 0;
+    SRes res = SzArEx_Extract(&db_, &look_.vt, index, &blockIndex_, &outBuffer_, &outBufferSize_,
+                              &offset, size, &kHeapAlloc, &kHeapAlloc);
+    *bytes = outBuffer_ ? outBuffer_ + offset : nullptr;
+    return res;
+  }
+  const CSzArEx& db() const { return db_; }
+
+ private:
+  CLookToRead2 look_ = {};
+  CSzArEx db_;
+  UInt32 blockIndex_ = 0xFFFFFFFF;
+  Byte* outBuffer_ = nullptr;
+  size_t outBufferSize_ = 0;
+};
+
+// The entry's name (as stored, "/" between its parts) into name; false when the
+// buffer cannot grow.
+bool ReadEntryName(const CSzArEx& db, UInt32 index, std::vector<wchar_t>& name) {
+  size_t length = db.FileNameOffsets[index + 1] - db.FileNameOffsets[index];
+  if (length > name.size()) {
+    try {
+      name.resize(length);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
+  SzArEx_GetFileNameUtf16(&db, index, reinterpret_cast<UInt16*>(name.data()));
+  return true;
+}
+
+SRes WriteEntry(HANDLE file, const CSzArEx& db, UInt32 index, const Byte* bytes, size_t size) {
+  CSzFile out;
+  out.handle = file;
+  size_t written = size;
+  if (size && (File_Write(&out, bytes, &written) != 0 || written != size)) return SZ_ERROR_FAIL;
+  if (SzBitWithVals_Check(&db.MTime, index)) {
+    FILETIME time;
+    time.dwLowDateTime = db.MTime.Vals[index].Low;
+    time.dwHighDateTime = db.MTime.Vals[index].High;
+    SetFileTime(file, nullptr, nullptr, &time);
+  }
+  return SZ_OK;
+}
+
+}  // namespace
+
+void MemoryInStream_Init(MemoryInStream* stream, const void* data, UInt32 size) {
+  stream->vt.Read = MemoryRead;
+  stream->vt.Seek = MemorySeek;
+  stream->data = static_cast<const Byte*>(data);
+  stream->size = data ? size : 0;
+  stream->position = 0;
+}
+
+void SwapLeadingBytes(BYTE* bytes, DWORD size) {
+  if (!bytes || size < 2) return;
+  // Both bytes in one protection change, so that the exchange is all or nothing.
+  DWORD old = 0;
+  if (!VirtualProtect(bytes, 2, PAGE_READWRITE, &old)) {
+    DEBUG_FAILURE(L"VirtualProtect failed!");
+    return;
+  }
+  BYTE first = bytes[0];
+  bytes[0] = bytes[1];
+  bytes[1] = first;
+  VirtualProtect(bytes, 2, old, &old);
+}
+
+bool IsSafeEntryName(const wchar_t* name) {
+  if (!name || name[0] == L'/' || name[0] == L'\\') return false;
+  if (wcschr(name, L':')) return false;
+  const wchar_t* part = name;
+  for (const wchar_t* p = name;; ++p) {
+    if (*p == L'/' || *p == L'\\' || *p == L'\0') {
+      if (IsDotsAndBlanks(part, p)) return false;
+      if (*p == L'\0') return true;
+      part = p + 1;
+    }
+  }
+}
+
+SRes Extract7zToDirectory(ISeekInStreamPtr stream, const std::wstring& folder,
+                          const ExtractProgress& progress, const ExtractError& error) {
+  CrcGenerateTable();
+  ArchiveReader archive(stream);
+  SRes res = archive.Open();
+  if (res != SZ_OK) return res;
+  const CSzArEx& db = archive.db();
+  std::vector<wchar_t> name;
+
+  // Every name is checked before anything is written.
+  for (UInt32 i = 0; i < db.NumFiles; ++i) {
+    if (!ReadEntryName(db, i, name)) return SZ_ERROR_MEM;
+    if (!IsSafeEntryName(name.data())) {
+      DebugLine(L"Archive entry %s leaves the destination folder: extraction refused!\r\n",
+                name.data());
+      return SZ_ERROR_ARCHIVE;
+    }
+  }
+
+  std::wstring path;
+  for (UInt32 i = 0; i < db.NumFiles; ++i) {
+    if (!ReadEntryName(db, i, name)) return SZ_ERROR_MEM;
+    try {
+      path.assign(folder).append(L"\\").append(name.data());
+    } catch (const std::bad_alloc&) {
+      return SZ_ERROR_MEM;
+    }
+    const bool isDir = SzArEx_IsDir(&db, i);
+    const Byte* bytes = nullptr;
+    size_t size = 0;
+    if (!isDir) {
+      res = archive.Extract(i, &bytes, &size);
+      if (res != SZ_OK) return res;
+    }
+    CreateParentFolders(path, folder.size() + 1);
+    if (isDir) {
+      CreateDirectoryW(path.c_str(), nullptr);
+      continue;
+    }
+
+    DWORD present = GetFileAttributesW(path.c_str());
+    if (present != INVALID_FILE_ATTRIBUTES && (present & FILE_ATTRIBUTE_READONLY))
+      SetFileAttributesW(path.c_str(), present & ~FILE_ATTRIBUTE_READONLY);
+    HANDLE file = CreateOutputFile(path);
+    if (file == INVALID_HANDLE_VALUE) {
+      DWORD code = GetLastError();
+      if (!error || code == 0) return SZ_ERROR_FAIL;
+      int answer = error(path, code);
+      if (answer == 1) continue;
+      if (answer != 0) return SZ_ERROR_FAIL;
+      file = CreateOutputFile(path);
+      if (file == INVALID_HANDLE_VALUE) return SZ_ERROR_FAIL;
+    }
+    res = WriteEntry(file, db, i, bytes, size);
+    if (res != SZ_OK) {
+      CloseHandle(file);
+      return res;
+    }
+    SetLastError(0);
+    if (!CloseHandle(file) && GetLastError() != 0) return SZ_ERROR_FAIL;
+
+    if (SzBitWithVals_Check(&db.Attribs, i)) {
+      UInt32 attributes = db.Attribs.Vals[i];
+      // Archives packed on a POSIX system carry the mode in the high 16 bits.
+      if (attributes & 0xF0000000) attributes &= kPosixAttributesMarker - 1;
+      SetFileAttributesW(path.c_str(), attributes);
+    }
+    if (progress) progress(path);
+  }
+  return SZ_OK;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Extraction of a 7z archive into a folder with the LZMA SDK's decoder, and the
+// memory stream and byte exchange of the payload resource.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "7zTypes.h"
+
+// Called with the full path of each file written.
+using ExtractProgress = std::function<void(const std::wstring& path)>;
+// Called with the full path of a file that cannot be created and the Win32 error:
+// 0 tries once more, 1 skips the entry, anything else stops.
+using ExtractError = std::function<int(const std::wstring& path, DWORD code)>;
+
+// A seekable input stream over a block of memory that the caller owns.
+struct MemoryInStream {
+  ISeekInStream vt;
+  const Byte* data;
+  UInt32 size;
+  UInt32 position;
+};
+void MemoryInStream_Init(MemoryInStream* stream, const void* data, UInt32 size);
+
+// Exchanges bytes 0 and 1 of a loaded resource in place; a block shorter than two
+// bytes, or memory that cannot be made writable, is left as it is.
+void SwapLeadingBytes(BYTE* bytes, DWORD size);
+
+// True when an archive entry name stays below the destination folder: no part made
+// only of dots and blanks (other than "."), no leading "/" or "\", no ":".
+bool IsSafeEntryName(const wchar_t* name);
+
+// Extracts every entry of the archive that stream holds (positioned at its start)
+// into folder, creating the folders above each entry. Returns SZ_OK, SZ_ERROR_MEM,
+// SZ_ERROR_FAIL (an output file could not be created, written or closed),
+// SZ_ERROR_ARCHIVE for an entry name that would leave folder (checked before
+// anything is written), or the SDK's code for a bad or damaged archive. Files
+// written before a failure stay.
+SRes Extract7zToDirectory(ISeekInStreamPtr stream, const std::wstring& folder,
+                          const ExtractProgress& progress, const ExtractError& error);

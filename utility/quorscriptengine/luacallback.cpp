@@ -1,0 +1,45 @@
+#include "utility/quorscriptengine/luacallback.h"
+
+#include "utility/base/debugchannel.h"
+#include "utility/base/textconv.h"
+#include "utility/quorscriptengine/quorscriptengine.h"
+
+namespace {
+
+void PushTextOrNil(lua_State* L, const wchar_t* text) {
+  if (text)
+    lua_pushstring(L, Utf16ToUtf8(text).c_str());
+  else
+    lua_pushnil(L);
+}
+
+void ReportCallbackFailure(lua_State* L) {
+  const char* message = lua_tolstring(L, -1, nullptr);
+  DebugLine(L"%s\r\n", Utf8ToUtf16(message ? message : "").c_str());
+}
+
+}  // namespace
+
+int CallLuaProgress(const LuaCallbackBridge& bridge, const wchar_t* text, DWORD number) {
+  lua_State* L = bridge.L;
+  int top = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, bridge.ref);
+  PushTextOrNil(L, text);
+  lua_pushunsigned(L, number);
+  int result = 2;
+  if (ProtectedCall(L, 2, 1) == LUA_OK)
+    result = static_cast<int>(lua_tointegerx(L, -1, nullptr));
+  else
+    ReportCallbackFailure(L);
+  lua_settop(L, top);
+  return result;
+}
+
+void CallLuaText(const LuaCallbackBridge& bridge, const wchar_t* text) {
+  lua_State* L = bridge.L;
+  int top = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, bridge.ref);
+  PushTextOrNil(L, text);
+  if (ProtectedCall(L, 1, 0) != LUA_OK) ReportCallbackFailure(L);
+  lua_settop(L, top);
+}
