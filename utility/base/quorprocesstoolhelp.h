@@ -30,8 +30,9 @@ class CProcessToolHelp {
   bool BuildDeviceMap();
 
   // Rewrites a path that begins with a known NT device name, such as
-  // \Device\HarddiskVolume1\dir\a.exe, onto its drive: C:\dir\a.exe. A path whose device part is missing or
-  // unknown is left unchanged and gives false; so does a map that cannot be built.
+  // \Device\HarddiskVolume1\dir\a.exe, onto its drive: C:\dir\a.exe. A path whose
+  // device part is missing or unknown is left unchanged and gives false; so does a
+  // map that cannot be built.
   bool DevicePathToDrivePath(std::wstring& path);
 
  private:
