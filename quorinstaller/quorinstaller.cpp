@@ -14,6 +14,7 @@
 #include "quorinstaller/installmgr.h"
 #include "quorinstaller/mirelbaselog.h"
 #include "statreport/mirelstatmodule.h"
+#include "statreport/statlog.h"
 #include "uitoolkit/uitoolkit.h"
 #include "utility/base/debugchannel.h"
 #include "utility/base/textconv.h"
@@ -27,24 +28,8 @@ const wchar_t kLogName[] = L"MirelTarvoInstall.log";
 const wchar_t kDefaultMutexBase[] = L"Global\\{A043B702-166A-4FB8-9733-E2BC4713F36F}";
 const wchar_t kProductKey[] = L"SOFTWARE\\MirelTarvo";
 const char kStatDispatchHost[] = "stat.example.com";
-
-std::string ToAnsi(const std::wstring& text) {
-  int size = WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return std::string();
-  std::string out(size, '\0');
-  WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, &out[0], size, nullptr, nullptr);
-  out.resize(size - 1);
-  return out;
-}
-
-std::wstring FromAnsi(const char* text) {
-  int size = MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, nullptr, 0);
-  if (size <= 0) return std::wstring();
-  std::wstring out(size, L'\0');
-  MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, &out[0], size);
-  out.resize(size - 1);
-  return out;
-}
+// How long the listener may take over WM_INSTALL_FINISHED; a hung one is not waited for.
+const UINT kListenerWaitMs = 10000;
 
 // Reads a script global as UTF-16 text; anything but a string or number is empty.
 std::wstring GlobalText(lua_State* L, const char* name) {
@@ -78,7 +63,9 @@ void RunSilentInstall(lua_State* L) {
   manager.BeforeComplete();
   manager.AfterComplete();
 
-  SendMessageW(ListenerWindow, WM_INSTALL_FINISHED, 0, 0);
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(ListenerWindow, WM_INSTALL_FINISHED, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG,
+                      kListenerWaitMs, &ignored);
   CoUninitialize();
 }
 
@@ -119,7 +106,8 @@ bool RunInteractiveInstall(HINSTANCE instance, CDlgInstall& window) {
   }
 
   curl_global_init(CURL_GLOBAL_ALL);
-  CSingleT<MirelStatModule>::GetInstance()->Init(kProductKey, FromAnsi(kStatDispatchHost));
+  StatLog_SetLogger(CMirelBaseLog::GetInstance().logger);
+  CSingleT<MirelStatModule>::GetInstance()->Init(kProductKey, ThreadAnsiToUtf16(kStatDispatchHost));
 
   // Without a window nothing would ever post WM_QUIT: the run ends instead of waiting.
   if (window.Create(nullptr, L"", 0x96C80000, WS_EX_WINDOWEDGE, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -141,10 +129,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
   PathAddBackslashW(temp);
+  // The log itself writes the dated name (CMirelBaseLog); this undated name is only
+  // cleared here, and scheduled for deletion at the end should anything have made it.
   const std::wstring logPath = std::wstring(temp) + kLogName;
   DeleteFileW(logPath.c_str());
 
-  CMirelBaseLog::GetInstance().InitLogger(ToAnsi(logPath).c_str());
+  CMirelBaseLog::GetInstance().InitLogger(Utf16ToThreadAnsi(logPath).c_str());
 
   CommandLineArgs args(GetCommandLineW());
   args.Parse();
@@ -193,7 +183,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   } else {
     finished = RunInteractiveInstall(instance, window);
   }
-  if (finished) MoveFileExW(logPath.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  if (finished && GetFileAttributesW(logPath.c_str()) != INVALID_FILE_ATTRIBUTES)
+    MoveFileExW(logPath.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
   if (other) CloseHandle(other);
   return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// One shared instance, created once under a once-flag and handed out as a shared pointer.
+// One shared instance per type, created once under a once-flag and handed out as a
+// shared pointer. RegisterExitHook (a static initialiser) releases it at process exit.
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -7,12 +8,16 @@
 template <typename T>
 class CSingleT {
  public:
+  // Callers hold the returned pointer only for the duration of their call.
   static std::shared_ptr<T> GetInstance() {
-    std::call_once(Flag(), [] { Instance().reset(new T()); });
+    std::call_once(Flag(), [] { Instance() = std::make_shared<Maker>(); });
     return Instance();
   }
-  // Registers the release of the shared instance at process exit.
+  // Registers the release of the shared instance at process exit; always true.
   static bool RegisterExitHook() {
+    // The static pointer is made first, so its own destructor is registered before
+    // the hook and therefore runs after it (on an already empty pointer).
+    Instance();
     std::atexit([] { Instance().reset(); });
     return true;
   }
@@ -21,6 +26,8 @@ class CSingleT {
   CSingleT() = default;
 
  private:
+  // Gives make_shared (one allocation with the count) access to T's protected constructor.
+  struct Maker : T {};
   static std::shared_ptr<T>& Instance() {
     static std::shared_ptr<T> instance;
     return instance;

@@ -138,7 +138,7 @@ TEST(System, LogoutWritesTheDebugChannelAndTheInstallLog) {
   wchar_t name[64] = {};
   wsprintfW(name, L"MirelTarvoInstall_%d-%02d-%02d.log", now.wYear, now.wMonth, now.wDay);
   const std::wstring logFile = TempPath() + name;
-  if (!qtest::FileExists(logFile)) GTEST_SKIP() << "no install log was written in this build";
+  ASSERT_TRUE(qtest::FileExists(logFile)) << qtest::Narrow(logFile);
   const std::string log = qtest::ReadFileBytes(logFile);
   const size_t at = log.find("log:" + text);
   ASSERT_NE(std::string::npos, at) << log;

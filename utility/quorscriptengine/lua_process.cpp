@@ -11,44 +11,14 @@
 #include "utility/base/debugchannel.h"
 #include "utility/base/envhelper.h"
 #include "utility/base/quorprocesstoolhelp.h"
+#include "utility/base/shellhelpers.h"
 #include "utility/quorscriptengine/natives.h"
 #include "utility/quorscriptengine/scriptargs.h"
 
 namespace {
 
-int PushBool(lua_State* L, bool value) {
-  lua_pushboolean(L, value ? 1 : 0);
-  return 1;
-}
-
 bool VerbIs(const std::wstring& verb, const wchar_t* name) {
   return _wcsicmp(verb.c_str(), name) == 0;
-}
-
-std::string ToThreadAnsi(const std::wstring& text) {
-  int size = WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return std::string();
-  std::string out(size, '\0');
-  WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, &out[0], size, nullptr, nullptr);
-  out.resize(size - 1);
-  return out;
-}
-
-// Starts path with arguments through Explorer, so that it runs at the user's level:
-// "<windows>\explorer.exe" "path" "arguments". Explorer is named by its full path; a
-// bare name would be found in the installer's own folder first. Returns WinExec's result.
-UINT LaunchViaExplorer(const std::wstring& path, const std::wstring& arguments) {
-  wchar_t windows[MAX_PATH] = {};
-  UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
-  std::wstring explorer = L"explorer.exe";
-  if (length > 0 && length < MAX_PATH) {
-    explorer = windows;
-    if (explorer.back() != L'\\') explorer += L'\\';
-    explorer += L"explorer.exe";
-  }
-  const std::wstring command =
-      L"\"" + explorer + L"\" \"" + path + L"\" \"" + arguments + L"\"";
-  return WinExec(ToThreadAnsi(command).c_str(), SW_SHOWNORMAL);
 }
 
 std::wstring FolderOf(const std::wstring& path) {

@@ -22,11 +22,6 @@ const DWORD kMaxSleepMs = 1000;
 
 ExitWindowsCall g_exitWindows = ExitWindowsEx;
 
-int PushBool(lua_State* L, bool value) {
-  lua_pushboolean(L, value ? 1 : 0);
-  return 1;
-}
-
 int UnknownError(lua_State* L) {
   DebugLine(L"Unknow Error in fun:%s\r\n", L"Lua_SCM");
   DEBUG_FAILURE(L"");

@@ -34,11 +34,6 @@ struct ComRef {
   void** Out() { return reinterpret_cast<void**>(&p); }
 };
 
-int PushBool(lua_State* L, bool value) {
-  lua_pushboolean(L, value ? 1 : 0);
-  return 1;
-}
-
 // A failed step with the text involved: one message line, then the failure triple.
 int ReportText(lua_State* L, const wchar_t* format, const std::wstring& text) {
   DebugLine(format, text.c_str());

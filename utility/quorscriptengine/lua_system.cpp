@@ -12,6 +12,7 @@
 #include "utility/base/debugchannel.h"
 #include "utility/base/envhelper.h"
 #include "utility/base/scopeguard.h"
+#include "utility/base/textconv.h"
 #include "utility/quorscriptengine/installlogsource.h"
 #include "utility/quorscriptengine/natives.h"
 #include "utility/quorscriptengine/scriptargs.h"
@@ -19,20 +20,6 @@
 namespace {
 
 InstallLogSource g_logSource = nullptr;
-
-int PushBool(lua_State* L, bool value) {
-  lua_pushboolean(L, value ? 1 : 0);
-  return 1;
-}
-
-std::string ToThreadAnsi(const std::wstring& text) {
-  int size = WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return std::string();
-  std::string out(size, '\0');
-  WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, &out[0], size, nullptr, nullptr);
-  out.resize(size - 1);
-  return out;
-}
 
 const char* BaseName(const char* path) {
   const char* name = path;
@@ -170,7 +157,7 @@ int Lua_Logout(lua_State* L) {
   if (logger) {
     // The text is an argument, never the format: braces in it are written as they stand.
     logger->info("[{} {}: {}] log:{}", BaseName(__FILE__), "Lua_Logout", __LINE__,
-                 ToThreadAnsi(text));
+                 Utf16ToThreadAnsi(text));
   }
   return 0;
 }

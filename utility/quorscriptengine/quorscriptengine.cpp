@@ -80,15 +80,6 @@ const luaL_Reg kValueTypes[] = {
     {"DllManager", luaopen_DllManager},
 };
 
-std::string ToAnsi(const wchar_t* text) {
-  int size = WideCharToMultiByte(CP_THREAD_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return std::string();
-  std::string out(size, '\0');
-  WideCharToMultiByte(CP_THREAD_ACP, 0, text, -1, &out[0], size, nullptr, nullptr);
-  out.resize(size - 1);
-  return out;
-}
-
 // Owns the engine object; its destruction at exit closes the state.
 struct EngineHolder {
   QuorScriptEngine* engine;
@@ -147,7 +138,7 @@ bool QuorScriptEngine::DoResLua(const wchar_t* type, const wchar_t* name) {
     return false;
   }
   // Loaded straight from the mapped resource, no copy.
-  bool ok = RunScriptBuffer(static_cast<const char*>(data), size, ToAnsi(name).c_str());
+  bool ok = RunScriptBuffer(static_cast<const char*>(data), size, Utf16ToThreadAnsi(name).c_str());
   FreeResource(resource);
   return ok;
 }
