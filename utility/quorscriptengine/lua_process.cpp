@@ -9,6 +9,7 @@
 
 #include "lauxlib.h"
 #include "utility/base/debugchannel.h"
+#include "utility/base/pathparts.h"
 #include "utility/base/envhelper.h"
 #include "utility/base/quorprocesstoolhelp.h"
 #include "utility/base/shellhelpers.h"
@@ -19,13 +20,6 @@ namespace {
 
 bool VerbIs(const std::wstring& verb, const wchar_t* name) {
   return _wcsicmp(verb.c_str(), name) == 0;
-}
-
-std::wstring FolderOf(const std::wstring& path) {
-  wchar_t buffer[MAX_PATH] = {};
-  lstrcpynW(buffer, path.c_str(), MAX_PATH);
-  PathRemoveFileSpecW(buffer);
-  return buffer;
 }
 
 const wchar_t* OrNull(const std::wstring& text) { return text.empty() ? nullptr : text.c_str(); }

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "utility/base/debugchannel.h"
+#include "utility/base/pathparts.h"
+#include "utility/base/shellordinals.h"
 #include "utility/base/envhelper.h"
 #include "utility/base/scopeguard.h"
 #include "utility/quorscriptengine/natives.h"
@@ -41,21 +43,6 @@ int ReportText(lua_State* L, const wchar_t* format, const std::wstring& text) {
   return PushBool(L, false);
 }
 
-std::wstring FolderOf(const std::wstring& path) {
-  wchar_t buffer[MAX_PATH] = {};
-  lstrcpynW(buffer, path.c_str(), MAX_PATH);
-  PathRemoveFileSpecW(buffer);
-  return buffer;
-}
-
-// The shell's folder creation with missing parents (shell32 ordinal 165).
-void CreateFolderTree(const std::wstring& folder) {
-  typedef int(WINAPI * CreateDirectoryFn)(HWND, LPCWSTR);
-  static const auto create = reinterpret_cast<CreateDirectoryFn>(
-      GetProcAddress(GetModuleHandleW(L"shell32.dll"), MAKEINTRESOURCEA(165)));
-  if (create) create(nullptr, folder.c_str());
-}
-
 // Full path of a program in the system folder: a bare name would be found in the
 // installer's own folder first.
 std::wstring SystemProgram(const wchar_t* name) {
@@ -78,7 +65,7 @@ int Lua_CreateShortcut(lua_State* L) {
   const std::wstring link = ArgPath(L, 2);
 
   const std::wstring linkFolder = FolderOf(link);
-  if (!PathFileExistsW(linkFolder.c_str())) CreateFolderTree(linkFolder);
+  if (!PathFileExistsW(linkFolder.c_str())) ShellCreateDirectory(linkFolder.c_str());
 
   ComRef<IPersistFile> file;
   if (PathIsURLW(target.c_str())) {
