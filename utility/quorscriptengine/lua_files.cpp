@@ -24,11 +24,6 @@ const UINT kDeleteExFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR
 
 bool Exists(const std::wstring& path) { return PathFileExistsW(path.c_str()) != FALSE; }
 
-int PushBool(lua_State* L, bool value) {
-  lua_pushboolean(L, value);
-  return 1;
-}
-
 // SHFileOperationW on one source (and one destination, or none); its return code.
 int ShellFileOperation(UINT operation, UINT flags, const std::wstring& from, const std::wstring* to) {
   std::wstring fromList = from + L'\0';  // c_str() adds the second terminator

@@ -46,3 +46,8 @@ void ReleaseCallbackRef(lua_State* L, int& ref) {
 void PushText(lua_State* L, const std::wstring& text) {
   lua_pushstring(L, Utf16ToUtf8(text).c_str());
 }
+
+int PushBool(lua_State* L, bool value) {
+  lua_pushboolean(L, value ? 1 : 0);
+  return 1;
+}

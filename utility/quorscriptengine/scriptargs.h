@@ -34,3 +34,5 @@ void ReleaseCallbackRef(lua_State* L, int& ref);
 
 // Pushes UTF-16 text as a UTF-8 script string.
 void PushText(lua_State* L, const std::wstring& text);
+// Pushes a boolean result; returns 1, the count of results, for `return PushBool(...)`.
+int PushBool(lua_State* L, bool value);
