@@ -15,13 +15,30 @@ export WINEARCH=win32 WINEPREFIX="$ENV_DIR/prefix" WINEDEBUG=-all WINEDLLOVERRID
 export DISPLAY="$(cat "$ENV_DIR/display")"
 c="$WINEPREFIX/drive_c"
 
-winreg() {  # prints one key's values, or that it is missing
-  local out
-  if out=$(LC_ALL=C.UTF-8 wine reg query "$1" 2>/dev/null | tr -d '\r' | grep -v '^$'); then
-    echo "$out" | sed 's/^/  /'
-  else
+winreg() {  # prints one key's values (exported, so texts keep their characters)
+  local file="$ENV_DIR/key.reg"
+  rm -f "$file"
+  if ! wine reg export "$1" "$(winepath -w "$file" 2>/dev/null)" /y >/dev/null 2>&1 || [ ! -s "$file" ]; then
     echo "  $1: (none)"
+    return
   fi
+  iconv -f UTF-16LE -t UTF-8 "$file" | tr -d '\r' | python3 -c '
+import re, sys
+for line in sys.stdin:
+    line = line.rstrip("\n").lstrip("\ufeff")
+    if line.startswith("["):
+        print("  " + line.strip("[]"))
+        continue
+    m = re.match(r"\"((?:[^\"\\]|\\.)*)\"=(.*)$", line)
+    if not m:
+        continue
+    name, data = m.group(1), m.group(2)
+    if data.startswith("dword:"):
+        data = str(int(data[6:], 16))
+    elif data.startswith("\""):
+        data = data[1:-1].replace("\\\\", "\\").replace("\\\"", "\"")
+    print("      %-22s %s" % (name, data))
+'
 }
 
 earlier=$(LC_ALL=C.UTF-8 wine reg query 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\MirelTarvo' /v InstallLocation 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *//p')
@@ -30,6 +47,10 @@ echo "== prefix $WINEPREFIX"
 [ -n "$earlier" ] && echo "== an earlier install is there ($earlier): this one installs over it"
 echo "== silent install: quorinstaller.exe /InstallSlience true /InstallListenWnd <listener window>"
 run_log="$ENV_DIR/last-run.txt"
+# The statistics-library stand-in records each call it receives here.
+record="$ENV_DIR/rovstat.record"
+rm -f "$record"
+export ROVSTAT_RECORD="$(winepath -w "$record" 2>/dev/null)"
 wine "$BUILD/tests-bin/qrun.exe" "$exe_win" /InstallSlience true >"$run_log" 2>&1
 status=$?
 tr -d '\r' <"$run_log" | grep -E '^== (debug|message|listener|exit)' | sed 's/^== /  /'
@@ -50,9 +71,8 @@ echo "== registry"
 winreg 'HKLM\SOFTWARE\MirelTarvo'
 winreg 'HKCU\SOFTWARE\MirelTarvo'
 winreg 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\MirelTarvo'
-echo "  start with Windows:"
-LC_ALL=C.UTF-8 wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' /v MirelTarvo 2>/dev/null \
-  | tr -d '\r' | grep MirelTarvo | sed 's/^/  /' || echo "    (no value)"
+echo "  start with Windows (HKCU\Software\Microsoft\Windows\CurrentVersion\Run):"
+winreg 'HKCU\Software\Microsoft\Windows\CurrentVersion\Run' | grep -E '^ +MirelTarvo ' || echo "      (no MirelTarvo value)"
 
 echo "== shortcuts"
 found=0
@@ -61,6 +81,11 @@ while IFS= read -r -d '' link; do
   found=1
 done < <(find "$c/users" "$c/ProgramData" -name '*.lnk' \( -path '*Desktop*' -o -path '*Start Menu*' -o -path '*Quick Launch*' \) -print0 2>/dev/null)
 [ "$found" = 0 ] && echo "  (none)"
+
+if [ -f "$record" ]; then
+  echo "== the install report, as the statistics-library stand-in recorded it (export, thread, arguments)"
+  tr -d '\r' <"$record" | sed 's/^/  /'
+fi
 
 log=$(find "$c/users" -name 'MirelTarvoInstall_*.log' -printf '%T@ %p\n' 2>/dev/null | sort -n | tail -n1 | cut -d' ' -f2-)
 if [ -n "$log" ]; then
