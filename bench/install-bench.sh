@@ -51,7 +51,7 @@ fi
 
 "$ROOT/tools/wine-env.sh" start "$WORK/wine" >/dev/null
 trap '"$ROOT/tools/wine-env.sh" stop "$WORK/wine"' EXIT
-export WINEARCH=win32 WINEPREFIX="$WORK/wine/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win32 WINEPREFIX="$WORK/wine/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY  # no display: nothing waits on a window
 c="$WINEPREFIX/drive_c"
 

@@ -11,7 +11,7 @@ ENV_DIR="$BUILD/wine-demo"
 [ "${QUOR_DEMO_FRESH:-0}" = 1 ] && rm -rf "$ENV_DIR/prefix"
 "$ROOT/tools/wine-env.sh" start "$ENV_DIR" >/dev/null || exit 1
 trap '"$ROOT/tools/wine-env.sh" stop "$ENV_DIR"' EXIT
-export WINEARCH=win32 WINEPREFIX="$ENV_DIR/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win32 WINEPREFIX="$ENV_DIR/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export DISPLAY="$(cat "$ENV_DIR/display")"
 c="$WINEPREFIX/drive_c"
 

@@ -7,7 +7,7 @@ set -u
 cmd=$1 dir=$2
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
-export WINEARCH=win32 WINEPREFIX="$dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win32 WINEPREFIX="$dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY
 
 make_prefix() {
