@@ -132,8 +132,9 @@ int Lua_RegSvr32(lua_State* L) {
   }
   library = LoadLibraryW(path.c_str());
   if (!library) {
+    const DWORD error = GetLastError();  // the loader's, before the first line is written
     DebugLine(L"Fun:%s, Description: LoadLibrary %s Failed!\r\n", L"Lua_RegSvr32", path.c_str());
-    DEBUG_FAILURE(L"");
+    DebugFailure(L"", QUOR_WIDEN(__FILE__), __LINE__, error);
     return PushBool(L, false);
   }
   typedef HRESULT(STDAPICALLTYPE * RegisterFn)();
