@@ -103,7 +103,7 @@ QuorScriptEngine::QuorScriptEngine() {
     luaL_requiref(state, type.name, type.func, 1);
     lua_settop(state, -2);
   }
-  CreateGlobalLibTable(state);
+  RegisterGLibTab(state);
   for (const NativeEntry& native : kNatives) lua_register(state, native.name, native.function);
 }
 
