@@ -1,10 +1,12 @@
 // The entry point: start-up, then the silent or the interactive install.
+#include <winsock2.h>  // before windows.h, for curl
 #include <windows.h>
 #include <objbase.h>
 #include <shlwapi.h>
 
 #include <curl/curl.h>
 
+#include <memory>
 #include <string>
 
 #include "quorinstaller/appinstance.h"
@@ -176,15 +178,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   if (!silent && GlobalFlag(L, "global_enable_ss_install"))
     silent = GlobalFlag(L, "global_ss_install");
 
-  CDlgInstall window;
+  std::unique_ptr<CDlgInstall> window;  // the interactive path only
   bool finished = true;
   if (silent) {
     RunSilentInstall(L);
   } else {
-    finished = RunInteractiveInstall(instance, window);
+    window.reset(new CDlgInstall());
+    finished = RunInteractiveInstall(instance, *window);
   }
   if (finished && GetFileAttributesW(logPath.c_str()) != INVALID_FILE_ATTRIBUTES)
     MoveFileExW(logPath.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+  window.reset();
   if (other) CloseHandle(other);
   return 0;
 }

@@ -145,6 +145,7 @@ TEST(Extract, LockedTargetAndErrorCallbackAnswers) {
       {"skip", "return 1", "true", 1},
       {"stop", "return 7", "false", 1},
       {"nothing", "", "false", 1},
+      {"huge", "return 4294967297", "false", 1},  // past 32 bits: stop, not a wrapped 1
   };
   std::wstring root = qtest::MakeTempDir(L"locked");
   std::vector<HANDLE> locks;
@@ -164,8 +165,9 @@ TEST(Extract, LockedTargetAndErrorCallbackAnswers) {
   qtest::ScriptRun r = qtest::RunScript(L"lockedrun", code);
   for (HANDLE h : locks) CloseHandle(h);
   ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
-  ASSERT_EQ(4u, r.lines.size()) << r.run.DebugText();
-  for (size_t i = 0; i < 4; ++i) {
+  const size_t count = sizeof kCases / sizeof *kCases;
+  ASSERT_EQ(count, r.lines.size()) << r.run.DebugText();
+  for (size_t i = 0; i < count; ++i) {
     const Case& c = kCases[i];
     EXPECT_EQ(std::string(c.name) + "\t" + c.result + "\t" + std::to_string(c.calls) + "\t32",
               r.lines[i]);

@@ -154,6 +154,20 @@ TEST_F(Shortcuts, RegSvr32CallsTheExportAndReadsItsResult) {
   ClearRegistrationMarks();
 }
 
+// A file that exists but is no library: the load failure is told with the loader's
+// own error (ERROR_BAD_EXE_FORMAT), not whatever the debug line left behind.
+TEST_F(Shortcuts, RegSvr32TellsALoadFailureWithItsError) {
+  qtest::ScriptRun run = qtest::RunScript(L"regsvrbad",
+      "local p = test_dir .. '\\\\notalib.dll'\n"
+      "local f = io.open(p, 'wb') f:write('not a library') f:close()\n"
+      "out(Lua_RegSvr32(p, true))\n");
+  ASSERT_EQ(1u, run.lines.size()) << run.run.DebugText();
+  EXPECT_EQ("false", run.lines[0]);
+  EXPECT_TRUE(run.run.HasDebug("Fun:Lua_RegSvr32, Description: LoadLibrary " + qtest::Narrow(run.dir) +
+                               "\\notalib.dll Failed!")) << run.run.DebugText();
+  EXPECT_TRUE(run.run.HasDebug("zq zq err:193")) << run.run.DebugText();
+}
+
 // regsvr32 is the system's, even with a program of that name in the installer's folder.
 TEST_F(Shortcuts, RegistDllStartsTheSystemRegsvr32) {
   ClearRegistrationMarks();

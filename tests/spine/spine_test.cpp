@@ -149,6 +149,19 @@ TEST_F(Spine, ScriptErrorShowsTheBoxWithTheCallStackAndFails) {
   EXPECT_EQ(expected, text) << Narrow(text);
 }
 
+TEST_F(Spine, ALongSourceNameIsListedWholeInTheCallStack) {
+  // A chunk loaded from a string has that string as its source.
+  const std::string source = std::string(1500, ' ') + "error('long')";
+  qtest::RunResult r = Run(Config(record), "function QUORSE_BeforeInit() load(" + qtest::LuaString(source) + ")() end");
+  ASSERT_EQ(1u, r.boxes.size());
+  std::wstring text = r.boxes[0].text;
+  text.erase(std::remove(text.begin(), text.end(), L'\r'), text.end());
+  const std::wstring entries = L"--  | unknown : line 1 [" + qtest::Widen(source) + L" : line 0]\n"
+                               L"--  | unknown : line 1 [INSTSCRIPT.LUAC : line 1]\n"
+                               L"请向我们反馈以上错误信息，以便我们改善产品质量！";
+  EXPECT_EQ(text.size() - entries.size(), text.rfind(entries)) << Narrow(text);
+}
+
 TEST_F(Spine, TableErrorValueReadsAsNull) {
   qtest::RunResult r = Run(Config(record), "function QUORSE_BeforeInit() error({}) end\n");
   EXPECT_EQ(2u, r.exitCode);

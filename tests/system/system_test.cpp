@@ -145,5 +145,5 @@ TEST(System, LogoutWritesTheDebugChannelAndTheInstallLog) {
   const size_t lineStart = log.rfind('\n', at) == std::string::npos ? 0 : log.rfind('\n', at) + 1;
   const std::string line = log.substr(lineStart, log.find('\n', at) - lineStart);
   EXPECT_NE(std::string::npos, line.find("[info]")) << line;
-  EXPECT_NE(std::string::npos, line.find("Lua_Logout: ")) << line;
+  EXPECT_NE(std::string::npos, line.find("] [quorscriptengine.cpp Lua_Logout: 1645] log:" + text)) << line;
 }

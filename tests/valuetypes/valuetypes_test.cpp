@@ -234,6 +234,17 @@ TEST(RawBuffer, NumberAccessors) {
   RunCases(cases, sizeof(cases) / sizeof(cases[0]));
 }
 
+// Sizes beyond what the engine can ever allocate raise its memory error.
+TEST(ValueTypes, ImpossibleSizesRaiseTheMemoryError) {
+  const Case cases[] = {
+      {"return RawBuffer.New(-1)", "error: not enough memory"},
+      {"return RawBuffer.New(4294967295)", "error: not enough memory"},
+      {"return WString.New(2147483647)", "error: not enough memory"},
+      {"return RawBuffer.New(65536):OffsetGetAsUInt8(65535)", "0"},
+  };
+  RunCases(cases, sizeof(cases) / sizeof(cases[0]));
+}
+
 TEST(RawBuffer, AccessesOutsideTheBlockAreRefused) {
   const Case cases[] = {
       {"local b = RawBuffer.New(4) return b:OffsetGetAsUInt32(1), b:OffsetGetAsUInt32(-1), b:OffsetGetAsUInt8(4), "

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "lauxlib.h"
@@ -35,21 +34,22 @@ uint32_t ArgumentWord(lua_State* L, int index) {
   }
 }
 
+// The return-type name is compared as Windows compares it (lstrcmpA, case-sensitive).
 void PushResult(lua_State* L, uint32_t result) {
   const char* type = lua_tolstring(L, lua_upvalueindex(1), nullptr);
   if (!type) {
     lua_pushnil(L);
-  } else if (std::strcmp(type, "int") == 0) {
+  } else if (lstrcmpA(type, "int") == 0) {
     lua_pushnumber(L, static_cast<int32_t>(result));
-  } else if (std::strcmp(type, "uint") == 0) {
+  } else if (lstrcmpA(type, "uint") == 0) {
     lua_pushnumber(L, result);
-  } else if (std::strcmp(type, "bool") == 0) {
+  } else if (lstrcmpA(type, "bool") == 0) {
     lua_pushboolean(L, result != 0);
-  } else if (std::strcmp(type, "astr") == 0) {
+  } else if (lstrcmpA(type, "astr") == 0) {
     lua_pushstring(L, Utf16ToUtf8(AnsiTextAt(result)).c_str());
-  } else if (std::strcmp(type, "wstr") == 0) {
+  } else if (lstrcmpA(type, "wstr") == 0) {
     lua_pushstring(L, result ? Utf16ToUtf8(reinterpret_cast<const wchar_t*>(result)).c_str() : "");
-  } else if (std::strcmp(type, "ptr") == 0) {
+  } else if (lstrcmpA(type, "ptr") == 0) {
     lua_pushlightuserdata(L, reinterpret_cast<void*>(static_cast<UINT_PTR>(result)));
   } else {
     lua_pushnil(L);

@@ -120,7 +120,7 @@ int luaopen_DllManager(lua_State* L) {
   return 1;
 }
 
-void CreateGlobalLibTable(lua_State* L) {
+void RegisterGLibTab(lua_State* L) {
   static const luaL_Reg kMetaMethods[] = {{"__index", GlobalLibIndex}, {nullptr, nullptr}};
   luaL_newmetatable(L, kGlobalLibTableMetaTable);
   lua_pushvalue(L, -1);

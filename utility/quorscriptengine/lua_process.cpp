@@ -13,6 +13,7 @@
 #include "utility/base/envhelper.h"
 #include "utility/base/quorprocesstoolhelp.h"
 #include "utility/base/shellhelpers.h"
+#include "utility/quorscriptengine/apimessages.h"
 #include "utility/quorscriptengine/natives.h"
 #include "utility/quorscriptengine/scriptargs.h"
 
@@ -46,7 +47,7 @@ int Lua_Exec(lua_State* L) {
     ExpandEnvInPlace(file);
     if (!PathFileExistsW(file.c_str())) {
       if (VerbIs(verb, L"Startunpin") || VerbIs(verb, L"Taskbarunpin")) return PushBool(L, true);
-      DebugLine(L"Fun:%s, Description:%s it's not exists!\r\n", L"Lua_Exec", file.c_str());
+      DebugNotExists(L"Lua_Exec", file.c_str());
       return PushBool(L, false);
     }
     parameters = ArgText(L, 3);

@@ -6,6 +6,7 @@
 #include "utility/base/debugchannel.h"
 #include "utility/base/privileges.h"
 #include "utility/base/scopeguard.h"
+#include "utility/quorscriptengine/apimessages.h"
 #include "utility/quorscriptengine/natives.h"
 #include "utility/quorscriptengine/scriptargs.h"
 #include "utility/quorscriptengine/shutdownseam.h"
@@ -23,8 +24,7 @@ const DWORD kMaxSleepMs = 1000;
 ExitWindowsCall g_exitWindows = ExitWindowsEx;
 
 int UnknownError(lua_State* L) {
-  DebugLine(L"Unknow Error in fun:%s\r\n", L"Lua_SCM");
-  DEBUG_FAILURE(L"");
+  DEBUG_UNKNOWN_ERROR(L"Lua_SCM");  // the error is read before the first line
   return PushBool(L, false);
 }
 

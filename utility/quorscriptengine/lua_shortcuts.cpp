@@ -13,6 +13,7 @@
 #include "utility/base/shellordinals.h"
 #include "utility/base/envhelper.h"
 #include "utility/base/scopeguard.h"
+#include "utility/quorscriptengine/apimessages.h"
 #include "utility/quorscriptengine/natives.h"
 #include "utility/quorscriptengine/scriptargs.h"
 
@@ -127,13 +128,14 @@ int Lua_RegSvr32(lua_State* L) {
 
   const std::wstring path = ArgPath(L, 1);
   if (!PathFileExistsW(path.c_str())) {
-    DebugLine(L"Fun:%s, Description:%s it's not exists!\r\n", L"Lua_RegSvr32", path.c_str());
+    DebugNotExists(L"Lua_RegSvr32", path.c_str());
     return PushBool(L, false);
   }
   library = LoadLibraryW(path.c_str());
   if (!library) {
+    const DWORD error = GetLastError();  // the loader's, before the first line is written
     DebugLine(L"Fun:%s, Description: LoadLibrary %s Failed!\r\n", L"Lua_RegSvr32", path.c_str());
-    DEBUG_FAILURE(L"");
+    DebugFailure(L"", QUOR_WIDEN(__FILE__), __LINE__, error);
     return PushBool(L, false);
   }
   typedef HRESULT(STDAPICALLTYPE * RegisterFn)();
@@ -149,7 +151,7 @@ int Lua_RegistDll(lua_State* L) {
   });
   const std::wstring path = ArgPath(L, 1);
   if (!PathFileExistsW(path.c_str())) {
-    DebugLine(L"Fun:%s, Description:%s it's not exists!\r\n", L"Lua_RegistDll", path.c_str());
+    DebugNotExists(L"Lua_RegistDll", path.c_str());
     return PushBool(L, false);
   }
   const std::wstring options = ArgText(L, 2);

@@ -21,13 +21,6 @@ namespace {
 
 InstallLogSource g_logSource = nullptr;
 
-const char* BaseName(const char* path) {
-  const char* name = path;
-  for (const char* p = path; *p; ++p)
-    if (*p == '\\' || *p == '/') name = p + 1;
-  return name;
-}
-
 }  // namespace
 
 void SetInstallLogSource(InstallLogSource source) { g_logSource = source; }
@@ -36,8 +29,9 @@ int Lua_RegVarByCSIDL(lua_State* L) {
   const int csidl = static_cast<int>(ArgInt(L, 2));
   wchar_t folder[MAX_PATH] = {};
   if (!SHGetSpecialFolderPathW(nullptr, folder, csidl, FALSE)) {
+    const DWORD error = GetLastError();  // before the first line is written
     DebugLine(L"SHGetSpecialFolderPathW csidl=%d failed!\r\n", csidl);
-    DEBUG_FAILURE(L"");
+    DebugFailure(L"", QUOR_WIDEN(__FILE__), __LINE__, error);
     return PushBool(L, false);
   }
   const std::wstring name = ArgText(L, 1);
@@ -156,8 +150,9 @@ int Lua_Logout(lua_State* L) {
   std::shared_ptr<spdlog::logger> logger = g_logSource ? g_logSource() : nullptr;
   if (logger) {
     // The text is an argument, never the format: braces in it are written as they stand.
-    logger->info("[{} {}: {}] log:{}", BaseName(__FILE__), "Lua_Logout", __LINE__,
-                 Utf16ToThreadAnsi(text));
+    // The location tag is the engine's and fixed, wherever this code sits, so that
+    // readers of the install log can rely on it.
+    logger->info("[quorscriptengine.cpp Lua_Logout: 1645] log:{}", Utf16ToThreadAnsi(text));
   }
   return 0;
 }

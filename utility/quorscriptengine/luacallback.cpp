@@ -3,6 +3,7 @@
 #include "utility/base/debugchannel.h"
 #include "utility/base/textconv.h"
 #include "utility/quorscriptengine/quorscriptengine.h"
+#include "utility/quorscriptengine/scriptnumbers.h"
 
 namespace {
 
@@ -27,8 +28,10 @@ int CallLuaProgress(const LuaCallbackBridge& bridge, const wchar_t* text, DWORD 
   PushTextOrNil(L, text);
   lua_pushunsigned(L, number);
   int result = 2;
+  // The engine's own integer reading wraps numbers past 32 bits (2^32 + 1 would read
+  // as 1, skip); the project's reading keeps such an answer out of range: stop.
   if (ProtectedCall(L, 2, 1) == LUA_OK)
-    result = static_cast<int>(lua_tointegerx(L, -1, nullptr));
+    result = ArgNearestInt32(L, -1);
   else
     ReportCallbackFailure(L);
   lua_settop(L, top);

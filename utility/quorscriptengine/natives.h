@@ -56,4 +56,4 @@ int luaopen_WString(lua_State* L);   // textvalues.cpp
 int luaopen_RawBuffer(lua_State* L); // rawbuffer.cpp
 int luaopen_DllManager(lua_State* L);  // dllmanager.cpp
 // Creates the global GLibTab (dllmanager.cpp).
-void CreateGlobalLibTable(lua_State* L);
+void RegisterGLibTab(lua_State* L);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <stdexcept>
 
@@ -103,7 +104,7 @@ QuorScriptEngine::QuorScriptEngine() {
     luaL_requiref(state, type.name, type.func, 1);
     lua_settop(state, -2);
   }
-  CreateGlobalLibTable(state);
+  RegisterGLibTab(state);
   for (const NativeEntry& native : kNatives) lua_register(state, native.name, native.function);
 }
 
@@ -182,21 +183,41 @@ int ScriptErrorHandler(lua_State* L) {
   return 0;
 }
 
+namespace {
+
+// Appends printf-formatted text of any length: a chunk loaded from a string has that
+// whole string as its source name.
+void AppendFormat(std::string& text, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  int length = vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  if (length > 0) {
+    size_t at = text.size();
+    text.resize(at + length + 1);
+    vsnprintf(&text[at], length + 1, format, again);
+    text.resize(at + length);
+  }
+  va_end(again);
+}
+
+}  // namespace
+
 void FormatCallStack(lua_State* L, int firstLevel, std::string& text) {
   lua_Debug ar;
-  char line[1024];
   for (int level = firstLevel; lua_getstack(L, level, &ar); ++level) {
     lua_getinfo(L, "nSlu", &ar);
     if (level == 0) text += "      <call stack>\n";
     const char* prefix = level == 0 ? "-> | " : "--  | ";
     if (ar.name) {
-      snprintf(line, sizeof line, "%s%s() : line %d [%s : line %d]\n", prefix, ar.name,
-               ar.currentline, ar.source, ar.linedefined);
+      AppendFormat(text, "%s%s() : line %d [%s : line %d]\n", prefix, ar.name, ar.currentline,
+                   ar.source, ar.linedefined);
     } else {
-      snprintf(line, sizeof line, "%sunknown : line %d [%s : line %d]\n", prefix,
-               ar.currentline, ar.source, ar.linedefined);
+      AppendFormat(text, "%sunknown : line %d [%s : line %d]\n", prefix, ar.currentline,
+                   ar.source, ar.linedefined);
     }
-    text += line;
   }
 }
 

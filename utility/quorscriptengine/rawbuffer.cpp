@@ -191,6 +191,11 @@ int New(lua_State* L) {
     lua_pushnil(L);
     return 1;
   }
+  // Lengths the engine would refuse as "block too big" fail like any other allocation.
+  if (length > static_cast<uint32_t>(-1) - 64) {
+    lua_pushliteral(L, "not enough memory");
+    lua_error(L);
+  }
   void* block = lua_newuserdata(L, length);
   std::memset(block, 0, length);
   luaL_setmetatable(L, kRawBufferMetaTable);

@@ -88,7 +88,10 @@ TextBlock<typename T::Unit> BlockOf(lua_State* L, int index) {
 template <class T>
 void PushValue(lua_State* L, size_t capacity, const typename T::Text& text) {
   using Unit = typename T::Unit;
-  if (capacity > (static_cast<size_t>(-1) - 64) / sizeof(Unit)) luaL_error(L, "not enough memory");
+  if (capacity > (static_cast<size_t>(-1) - 64) / sizeof(Unit)) {
+    lua_pushliteral(L, "not enough memory");  // the engine's own text, with no position
+    lua_error(L);
+  }
   Unit* units = static_cast<Unit*>(lua_newuserdata(L, capacity * sizeof(Unit)));
   std::memset(units, 0, capacity * sizeof(Unit));
   size_t n = text.size() < capacity ? text.size() : capacity - 1;
