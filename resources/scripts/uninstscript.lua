@@ -171,9 +171,20 @@ local function move_aside_for_reboot(path, code)
   return 0
 end
 
+-- The shortcut names of this product and of its two siblings; a sibling the
+-- uninstaller does not name is left out.
+local function shortcut_names()
+  local all = {global_old_product_name, global_product_name, product_display_name,
+               sibling_search_name, sibling_record_name}
+  local names = {}
+  for i = 1, 5 do
+    if type(all[i]) == "string" then names[#names + 1] = all[i] end
+  end
+  return names
+end
+
 function doUninstall()
-  local sibling_names = {global_old_product_name, global_product_name, product_display_name,
-                         sibling_search_name, sibling_record_name}
+  local sibling_names = shortcut_names()
 
   end_processes(service_file_name)
   local main_process = Lua_IsWow64() and global_main_app_name_inner_64 or global_main_app_name_inner
@@ -194,8 +205,11 @@ function doUninstall()
 
   local support_key = string.format("%s\\%s", global_install_path, support_lib_name)
   local support = GLibTab[support_key]
-  if support ~= nil then
+  if support == nil then
+    Lua_Logout("support library missing, skipped UnpinFromTaskbar")
+  else
     local unpin = support:Get("UnpinFromTaskbar", "void")
+    if not unpin then Lua_Logout("support library lacks UnpinFromTaskbar") end
     for _, name in ipairs(sibling_names) do
       if unpin then unpin(WString.New(nil, quick_launch_path(name))) end
     end
@@ -214,7 +228,7 @@ function doUninstall()
   Lua_RegVarByCSIDL("COMMPROGRAMS", 23)
   for _, name in ipairs({global_old_product_name, global_product_name}) do
     Lua_Exec(string.format("%s\\Microsoft\\Internet Explorer\\Quick Launch\\User Pinned\\StartMenu\\%s.lnk",
-                           "%COMMPROGRAMS%", name), "startunpin")
+                           "%APPDATA%", name), "startunpin")
   end
 
   DeleteFileAndDirect("%COMMPROGRAMS%\\" .. global_old_product_name)

@@ -26,10 +26,18 @@ std::string ConfigSource(const std::string& extra) {
   return qtest::ReadFileBytes(kE2eConfigScript) + "\n" + extra + "\n";
 }
 
-std::string InstallScriptSource(const std::string& extra) {
+// A shipped script's source, read beside the configuration script.
+static std::string ShippedSource(const wchar_t* name) {
   std::wstring config = kE2eConfigScript;
-  std::wstring script = config.substr(0, config.find_last_of(L'\\')) + L"\\instscript.lua";
-  return qtest::ReadFileBytes(script) + "\n" + extra + "\n";
+  return qtest::ReadFileBytes(config.substr(0, config.find_last_of(L'\\') + 1) + name);
+}
+
+std::string InstallScriptSource(const std::string& extra) {
+  return ShippedSource(L"instscript.lua") + "\n" + extra + "\n";
+}
+
+std::string UninstallScriptSource(const std::string& before) {
+  return before + "\n" + ShippedSource(L"uninstscript.lua");
 }
 
 std::wstring ConfigText(const std::string& name) {

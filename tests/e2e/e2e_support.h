@@ -22,6 +22,8 @@ void CleanMachine();
 std::string ConfigSource(const std::string& extra = "");
 // The shipped install script's source followed by extra lines.
 std::string InstallScriptSource(const std::string& extra);
+// Lines run first, then the shipped uninstall script's source.
+std::string UninstallScriptSource(const std::string& before);
 // A text global of the shipped configuration ("" when not found).
 std::wstring ConfigText(const std::string& name);
 

@@ -1,6 +1,9 @@
 // The uninstall script through the demo product's uninstaller, after a real install.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "tests/e2e/e2e_paths.h"
 #include "tests/e2e/e2e_support.h"
 #include "utility/base/exitcodes.h"
 
@@ -36,11 +39,13 @@ class UninstallRoad : public testing::Test {
 
   // The uninstaller with the installed scripts beside it, outside the install folder,
   // run as its work copy on the given folder.
-  qtest::RunResult RunScriptsOn(const std::wstring& target) {
+  // A logic text given replaces the installed uninstall script.
+  qtest::RunResult RunScriptsOn(const std::wstring& target, const std::string& logic = "") {
     std::wstring runner = qtest::JoinPath(root, L"runner");
     CreateDirectoryW(runner.c_str(), nullptr);
     for (const wchar_t* name : {L"Uninstall.exe", L"Uninst.dar0", L"Uninst.dar1"})
       CopyFileW(qtest::JoinPath(folder, name).c_str(), qtest::JoinPath(runner, name).c_str(), FALSE);
+    if (!logic.empty()) qtest::WriteFileBytes(qtest::JoinPath(runner, L"Uninst.dar1"), logic);
     return RunUninstaller(qtest::JoinPath(runner, L"Uninstall.exe"), L"-uninstrun \"-path:" + target + L"\"");
   }
 
@@ -105,6 +110,65 @@ TEST_F(UninstallRoad, RefusesToDeleteADriveRoot) {
   EXPECT_EQ(r.exitCode, 0u) << r.DebugText();
   EXPECT_TRUE(r.HasDebug("not deleted: it is a drive root")) << r.DebugText();
   EXPECT_TRUE(qtest::FileExists(qtest::JoinPath(folder, L"MirelTarvo.exe")));
+}
+
+// The support library's record (beside the install folder) from the given length on.
+std::string SupportRecordFrom(const std::wstring& root, size_t from) {
+  std::string record = qtest::ReadFileBytes(qtest::JoinPath(root, L"MirelBase.record"));
+  return from < record.size() ? record.substr(from) : std::string();
+}
+
+// The shortcuts of a sibling product that the uninstaller does not name are not looked
+// for; the other sibling's still are.
+TEST_F(UninstallRoad, UnnamedSiblingIsLeftOutOfTheUnpinning) {
+  size_t before = SupportRecordFrom(root, 0).size();
+  qtest::RunResult r = RunScriptsOn(folder, e2e::UninstallScriptSource("sibling_search_name = nil"));
+  EXPECT_EQ(r.exitCode, 0u) << r.DebugText();
+  std::string unpinned = SupportRecordFrom(root, before);
+  for (const char* name : {"MirelTarvo", "米瑞Tarvo", "米瑞录屏"})
+    EXPECT_NE(unpinned.find(std::string("Quick Launch\\") + name + ".lnk"), std::string::npos) << name << unpinned;
+  EXPECT_EQ(unpinned.find("米瑞搜索"), std::string::npos) << unpinned;
+  EXPECT_EQ(unpinned.find("nil.lnk"), std::string::npos) << unpinned;
+}
+
+// A program of the uninstall's list that starts again each time it is ended is given
+// up after ten tries, and the uninstall goes on.
+TEST_F(UninstallRoad, GivesUpOnAProgramThatKeepsComingBack) {
+  const wchar_t kClass[] = L"QuorE2EComebackWnd";
+  HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, L"QuorE2EComebackStop");
+  ASSERT_NE(stop, nullptr);
+  std::wstring record = qtest::JoinPath(root, L"comeback.record");
+  std::wstring exe = qtest::JoinPath(kE2eBuildDir, L"MirelTarvoService.exe");
+  std::wstring line = L"\"" + exe + L"\" \"" + record + L"\"";
+  STARTUPINFOW startup = {sizeof startup};
+  PROCESS_INFORMATION process = {};
+  ASSERT_TRUE(CreateProcessW(exe.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &process));
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  for (int i = 0; i < 50 && !FindWindowW(kClass, nullptr); ++i) Sleep(100);
+  ASSERT_NE(FindWindowW(kClass, nullptr), nullptr);
+
+  qtest::RunResult r = RunScriptsOn(folder);
+
+  // The last copy is still there: let it end for good.
+  SetEvent(stop);
+  for (int i = 0; i < 50; ++i) {
+    HWND window = FindWindowW(kClass, nullptr);
+    if (!window) break;
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    Sleep(100);
+  }
+  CloseHandle(stop);
+
+  EXPECT_EQ(r.exitCode, 0u) << r.DebugText();
+  EXPECT_TRUE(r.HasDebug("MirelTarvoService.exe still running after 10 tries, given up")) << r.DebugText();
+  // Each try ended one copy, which had started the next: the first and ten more.
+  std::string starts = qtest::ReadFileBytes(record);
+  EXPECT_EQ(std::count(starts.begin(), starts.end(), '\n'), 11) << starts;
+  EXPECT_FALSE(qtest::FileExists(folder));
+  std::wstring path;
+  EXPECT_FALSE(e2e::ReadRegistryText(L"HKLM\\SOFTWARE\\MirelTarvo", L"AppPath", path));
 }
 
 }  // namespace
