@@ -64,13 +64,31 @@ start_xvfb() {
   fi
   echo "$pid" >"$dir/xvfb.pid"
   echo ":$(tr -d '[:space:]' <"$dir/display.num")" >"$dir/display"
+  # The server must answer on its socket (a server that is just going away elsewhere
+  # may take the socket's name with it).
+  for _ in $(seq 1 50); do
+    DISPLAY="$(cat "$dir/display")" xdpyinfo >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "wine-env: Xvfb on $(cat "$dir/display") does not answer" >&2
+  stop_xvfb
+  return 1
+}
+
+stop_xvfb() {
+  [ -f "$dir/xvfb.pid" ] || return 0
+  local pid; pid=$(cat "$dir/xvfb.pid")
+  kill "$pid" 2>/dev/null
+  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$pid" 2>/dev/null || true
+  rm -f "$dir/xvfb.pid" "$dir/display" "$dir/display.num"
 }
 
 case "$cmd" in
   start)
     make_prefix || exit 1
     own_user_folders
-    start_xvfb || exit 1
+    start_xvfb || start_xvfb || exit 1
     # A running wineserver and services, detached from the caller's output.
     # The desktop process starts here, so it must see the display.
     export DISPLAY="$(cat "$dir/display")"
@@ -80,7 +98,7 @@ case "$cmd" in
     ;;
   stop)
     wineserver -k >/dev/null 2>&1 || true
-    if [ -f "$dir/xvfb.pid" ]; then kill "$(cat "$dir/xvfb.pid")" 2>/dev/null || true; rm -f "$dir/xvfb.pid" "$dir/display"; fi
+    stop_xvfb
     ;;
   *) echo "usage: $0 start|stop DIR" >&2; exit 2 ;;
 esac
