@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# wine-env.sh start|stop DIR
+# wine-env.sh start|stop DIR [KEEPER]
 # start: makes the private Wine prefix DIR/prefix once (quiet, no crash dialog, fonts),
 #        starts one Xvfb on a free display (DIR/display) and a detached wineserver.
 # stop:  ends that Xvfb and the prefix's wineserver (and so every program of the prefix).
 set -u
-cmd=$1 dir=$2
+cmd=$1 dir=$2 keeper=${3:-}
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 export WINEARCH=win32 WINEPREFIX="$dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -84,20 +84,43 @@ stop_xvfb() {
   rm -f "$dir/xvfb.pid" "$dir/display" "$dir/display.num"
 }
 
+# True when this prefix's desktop process runs.
+desktop_running() {
+  local pid
+  for pid in $(pgrep -f 'explorer.exe /desktop'); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
+
 case "$cmd" in
   start)
+    # Every Wine program of the prefix sees the display: the desktop process that the
+    # first of them starts serves them all, and one started without the display would
+    # leave every later window without one.
+    start_xvfb || start_xvfb || exit 1
+    export DISPLAY="$(cat "$dir/display")"
     make_prefix || exit 1
     own_user_folders
-    start_xvfb || start_xvfb || exit 1
     # A running wineserver and services, detached from the caller's output.
-    # The desktop process starts here, so it must see the display.
-    export DISPLAY="$(cat "$dir/display")"
     setsid wineserver -p </dev/null >/dev/null 2>&1
     wine cmd /c exit </dev/null >/dev/null 2>&1
+    # The desktop process is started by the first program that needs a window; one
+    # started without the display would leave every later window without one.
+    setsid wine explorer.exe /desktop </dev/null >/dev/null 2>&1 &
+    for _ in $(seq 1 100); do
+      desktop_running && break
+      sleep 0.1
+    done
+    # A program that stays, so the desktop (and its display) lasts the whole run.
+    if [ -n "$keeper" ] && [ -f "$keeper" ]; then
+      setsid wine "$keeper" </dev/null >/dev/null 2>&1 &
+    fi
     echo "wine-env: prefix $WINEPREFIX, display $(cat "$dir/display")"
     ;;
   stop)
     wineserver -k >/dev/null 2>&1 || true
+    wineserver -w >/dev/null 2>&1 || true
     stop_xvfb
     ;;
   *) echo "usage: $0 start|stop DIR" >&2; exit 2 ;;
