@@ -14,7 +14,7 @@ PACKAGES=(
   wine wine32 xvfb xauth x11-utils fonts-wqy-microhei
   7zip dpkg-dev cmake ninja-build make gcc-multilib
   libspdlog-dev libfmt-dev libstb-dev googletest
-  nsis python3
+  nsis python3 procps
 )
 
 need_install=()
