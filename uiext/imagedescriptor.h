@@ -1,0 +1,35 @@
+#pragma once
+// A skin image descriptor ("file='a.png' source='0,0,14,14' dest='0,1,14,15'") parsed
+// for one window manager: per-DPI variant file, per-scale rectangles, DPI scaling.
+#include <windows.h>
+
+#include <string>
+
+class CPaintManagerUI;
+
+struct ImageDescriptor {
+  std::wstring descriptor;    // first text given to Parse
+  std::wstring modifier;      // second text given to Parse
+  std::wstring name;          // image name (after "file"/"res" and the DPI variant)
+  std::wstring resourceType;  // "restype"; empty: not a Windows resource
+  RECT dest = {0, 0, 0, 0};
+  RECT source = {0, 0, 0, 0};
+  RECT corner = {0, 0, 0, 0};
+  DWORD mask = 0;
+  BYTE fade = 255;
+  bool hole = false;
+  bool xtiled = false;
+  bool ytiled = false;
+  bool hsl = false;
+  SIZE iconSize = {0, 0};
+  std::wstring iconAlign;
+
+  // Fills the descriptor from the two texts (either may be empty). Without a manager
+  // no variant, per-scale key or scaling applies. Never fails.
+  void Parse(const std::wstring& descriptorText, const std::wstring& modifierText,
+             CPaintManagerUI* manager);
+};
+
+// True when the skin archive holds an entry of that name (backslashes read as slashes,
+// letter case ignored) whose unpacked size is not 0.
+bool ExistsInResourceZip(const std::wstring& name);

@@ -1,0 +1,19 @@
+#pragma once
+// The skin archive reader: a zip archive in memory or in a file, entries found
+// ignoring letter case.
+#include <string>
+#include <vector>
+
+typedef void* HZIP;
+
+// The memory stays the caller's and must outlive the archive. Null on failure.
+HZIP ZipOpenMemory(const void* data, unsigned size, const char* password);
+HZIP ZipOpenFile(const std::wstring& path, const char* password);
+void ZipClose(HZIP zip);
+
+// Entry names use forward slashes (callers turn backslashes into slashes).
+// True when the entry exists; its unpacked size goes to *size.
+bool ZipFindEntry(HZIP zip, const std::wstring& name, unsigned* size);
+// True when the entry exists, is not empty and unpacks whole (or the reader
+// reports more data) into *data.
+bool ZipReadEntry(HZIP zip, const std::wstring& name, std::vector<unsigned char>* data);
