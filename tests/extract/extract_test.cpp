@@ -325,6 +325,25 @@ TEST(Extract, DamagedArchivesFail) {
   EXPECT_EQ(3u, r.run.CountDebug("UnCompress failed.!"));
 }
 
+// A block larger than the memory the process can have fails with a debug line that
+// says so; nothing is written.
+TEST(Extract, BlockTooLargeForMemory) {
+  qtest::TinyEntry e;
+  e.name = L"huge.bin";
+  e.data = std::string("\0\x11\x22\x33\x44", 5);  // the block's packed bytes (never decoded)
+  qtest::TinyArchiveOptions options;
+  options.lzmaUnpackSize = 0xC0000000u;  // 3 GiB
+  std::wstring dest;
+  std::wstring archive = WriteTinyArchive(L"toolarge", {e}, &dest, options);
+  ASSERT_FALSE(archive.empty());
+  qtest::ScriptRun r = qtest::RunScript(
+      L"toolargerun", "out(Lua_UnCompress7z(" + LuaString(archive) + ", " + LuaString(dest) + ", true))\n");
+  ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
+  EXPECT_EQ(std::vector<std::string>{"false"}, r.lines) << r.run.DebugText();
+  EXPECT_TRUE(r.run.HasDebug("UnCompress: 3221225472 bytes could not be allocated!")) << r.run.DebugText();
+  EXPECT_FALSE(qtest::FileExists(qtest::JoinPath(dest, L"huge.bin")));
+}
+
 // Names that would leave the destination are refused before anything is written.
 TEST(Extract, EntryNamesThatLeaveTheFolderAreRefused) {
   const wchar_t* const kNames[] = {L"../evil1.txt", L"..\\evil1.txt", L"/abc/evil.tx", L"\\abc\\evil.tx",

@@ -10,18 +10,12 @@
 #include "utility/base/debugchannel.h"
 #include "utility/base/scopeguard.h"
 #include "utility/quorscriptengine/entrywriter.h"
+#include "utility/quorscriptengine/extractalloc.h"
 
 namespace {
 
 const size_t kLookBufferSize = static_cast<size_t>(1) << 18;
 
-void* HeapAllocator(ISzAllocPtr, size_t size) {
-  return size ? HeapAlloc(GetProcessHeap(), 0, size) : nullptr;
-}
-void HeapRelease(ISzAllocPtr, void* block) {
-  if (block) HeapFree(GetProcessHeap(), 0, block);
-}
-const ISzAlloc kHeapAlloc = {HeapAllocator, HeapRelease};
 
 SRes MemoryRead(ISeekInStreamPtr p, void* buffer, size_t* size) {
   auto* stream = reinterpret_cast<MemoryInStream*>(const_cast<ISeekInStream*>(p));
@@ -57,24 +51,24 @@ class ArchiveReader {
   explicit ArchiveReader(ISeekInStreamPtr stream) {
     LookToRead2_CreateVTable(&look_, False);
     look_.realStream = stream;
-    look_.buf = static_cast<Byte*>(ISzAlloc_Alloc(&kHeapAlloc, kLookBufferSize));
+    look_.buf = static_cast<Byte*>(ISzAlloc_Alloc(&kExtractAlloc, kLookBufferSize));
     look_.bufSize = look_.buf ? kLookBufferSize : 0;
     LookToRead2_INIT(&look_);
     SzArEx_Init(&db_);
   }
   ~ArchiveReader() {
-    ISzAlloc_Free(&kHeapAlloc, outBuffer_);
-    SzArEx_Free(&db_, &kHeapAlloc);
-    ISzAlloc_Free(&kHeapAlloc, look_.buf);
+    ISzAlloc_Free(&kExtractAlloc, outBuffer_);
+    SzArEx_Free(&db_, &kExtractAlloc);
+    ISzAlloc_Free(&kExtractAlloc, look_.buf);
   }
   SRes Open() {
     if (!look_.buf) return SZ_ERROR_MEM;
-    return SzArEx_Open(&db_, &look_.vt, &kHeapAlloc, &kHeapAlloc);
+    return SzArEx_Open(&db_, &look_.vt, &kExtractAlloc, &kExtractAlloc);
   }
   SRes Extract(UInt32 index, const Byte** bytes, size_t* size) {
     size_t offset = 0;
     SRes res = SzArEx_Extract(&db_, &look_.vt, index, &blockIndex_, &outBuffer_, &outBufferSize_,
-                              &offset, size, &kHeapAlloc, &kHeapAlloc);
+                              &offset, size, &kExtractAlloc, &kExtractAlloc);
     *bytes = outBuffer_ ? outBuffer_ + offset : nullptr;
     return res;
   }
@@ -96,6 +90,7 @@ bool ReadEntryName(const CSzArEx& db, UInt32 index, std::vector<wchar_t>& name) 
     try {
       name.resize(length);
     } catch (const std::bad_alloc&) {
+      DebugAllocationFailed(length * sizeof(wchar_t));
       return false;
     }
   }
@@ -113,6 +108,33 @@ EntryFacts EntryFactsOf(const CSzArEx& db, UInt32 index) {
     facts.modified.dwHighDateTime = db.MTime.Vals[index].High;
   }
   return facts;
+}
+
+// Writes every entry in archive order; a text that cannot grow throws std::bad_alloc.
+SRes ExtractEntries(ArchiveReader& archive, const std::wstring& folder, const ExtractProgress& progress,
+                    const ExtractError& error, std::vector<wchar_t>& name) {
+  const CSzArEx& db = archive.db();
+  std::wstring path;
+  EntryWriter writer(error);
+  const size_t nameStart = folder.size() + 1;
+  for (UInt32 i = 0; i < db.NumFiles; ++i) {
+    if (!ReadEntryName(db, i, name)) return SZ_ERROR_MEM;
+    path.assign(folder).append(L"\\").append(name.data());
+    std::replace(path.begin() + nameStart, path.end(), L'/', L'\\');
+    if (SzArEx_IsDir(&db, i)) {
+      writer.CreateFolder(path, nameStart);
+      continue;
+    }
+    const Byte* bytes = nullptr;
+    size_t size = 0;
+    SRes res = archive.Extract(i, &bytes, &size);
+    if (res != SZ_OK) return res;
+    bool skipped = false;
+    res = writer.WriteFile(path, nameStart, bytes, size, EntryFactsOf(db, i), &skipped);
+    if (res != SZ_OK) return res;
+    if (!skipped && progress) progress(path);
+  }
+  return SZ_OK;
 }
 
 }  // namespace
@@ -171,29 +193,10 @@ SRes Extract7zToDirectory(ISeekInStreamPtr stream, const std::wstring& folder,
     }
   }
 
-  std::wstring path;
-  EntryWriter writer(error);
-  const size_t nameStart = folder.size() + 1;
-  for (UInt32 i = 0; i < db.NumFiles; ++i) {
-    if (!ReadEntryName(db, i, name)) return SZ_ERROR_MEM;
-    try {
-      path.assign(folder).append(L"\\").append(name.data());
-    } catch (const std::bad_alloc&) {
-      return SZ_ERROR_MEM;
-    }
-    std::replace(path.begin() + nameStart, path.end(), L'/', L'\\');
-    if (SzArEx_IsDir(&db, i)) {
-      writer.CreateFolder(path, nameStart);
-      continue;
-    }
-    const Byte* bytes = nullptr;
-    size_t size = 0;
-    res = archive.Extract(i, &bytes, &size);
-    if (res != SZ_OK) return res;
-    bool skipped = false;
-    res = writer.WriteFile(path, nameStart, bytes, size, EntryFactsOf(db, i), &skipped);
-    if (res != SZ_OK) return res;
-    if (!skipped && progress) progress(path);
+  try {
+    return ExtractEntries(archive, folder, progress, error, name);
+  } catch (const std::bad_alloc&) {
+    DebugAllocationFailed(0);
+    return SZ_ERROR_MEM;
   }
-  return SZ_OK;
 }
