@@ -23,7 +23,7 @@ uint32_t ArgumentWord(lua_State* L, int index) {
     case LUA_TBOOLEAN:
       return lua_toboolean(L, index) ? 1 : 0;
     case LUA_TNUMBER:
-      return static_cast<uint32_t>(NearestInt32(lua_tonumber(L, index)));
+      return NearestWord32(lua_tonumber(L, index));  // 0x80000002 stays HKEY_LOCAL_MACHINE
     case LUA_TSTRING:  // the script string's own bytes, read-only, alive for the call
       return Word(lua_tolstring(L, index, nullptr));
     case LUA_TLIGHTUSERDATA:
