@@ -120,6 +120,17 @@ TEST(DllCall, LastErrorAndOutParameters) {
               r);
 }
 
+TEST(DllCall, ACallObjectWhoseLibraryWasUnloadedIsNotCalled) {
+  qtest::ScriptRun r = RunOk(L"dllunloaded", std::string(kLoadTestLib) + R"(
+    local word = lib:Get('ReturnWord', 'int')
+    out((word(7)))
+    lib:UnLoad()
+    out(select('#', word(7)), (word(7)))
+  )");
+  ExpectLines({"7", "1\t0"}, r);
+  EXPECT_TRUE(r.run.HasDebug("its library is no longer loaded, not called")) << r.run.DebugText();
+}
+
 TEST(DllCall, WindowsLibrariesAndFailedLookups) {
   qtest::ScriptRun r = RunOk(L"dllwin", R"(
     local k32, u32 = GLibTab.kernel32, GLibTab.user32
