@@ -15,6 +15,7 @@ PACKAGES=(
   7zip dpkg-dev cmake ninja-build make gcc-multilib
   libspdlog-dev libfmt-dev libstb-dev googletest
   nsis python3 procps
+  librsvg2-bin qrencode
 )
 
 need_install=()
