@@ -20,6 +20,7 @@
 #include "statreport/statlog.h"
 #include "uitoolkit/uitoolkit.h"
 #include "utility/base/debugchannel.h"
+#include "utility/base/systemlibrary.h"
 #include "utility/base/textconv.h"
 #include "utility/quorscriptengine/quorscriptengine.h"
 
@@ -76,7 +77,7 @@ bool RunInteractiveInstall(HINSTANCE instance, CDlgInstall& window) {
   CPaintManagerUI::SetResourceZip(data, size, L"");
   FreeResource(resource);
 
-  if (HMODULE shcore = LoadLibraryW(L"Shcore.dll")) {
+  if (HMODULE shcore = LoadSystemLibrary(L"Shcore.dll")) {
     typedef HRESULT(WINAPI * SetAwareness)(int);
     auto set = reinterpret_cast<SetAwareness>(GetProcAddress(shcore, "SetProcessDpiAwareness"));
     if (set) set(2);
