@@ -11,7 +11,8 @@ export WINEARCH=win32 WINEPREFIX="$dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="
 unset DISPLAY
 
 make_prefix() {
-  [ -f "$WINEPREFIX/.quor-ready" ] && return 0
+  # The marker names the settings' version: a prefix of older settings is made again.
+  [ -f "$WINEPREFIX/.quor-ready-2" ] && return 0
   rm -rf "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1 </dev/null
   wineserver -w
@@ -21,6 +22,10 @@ REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
+
+; Without a window manager Wine waits 2 s for each closing window it manages.
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
 
 [HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "微软雅黑"="WenQuanYi Micro Hei"
@@ -34,7 +39,7 @@ REG
   cp -n /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
   for f in /usr/share/fonts/truetype/wqy/wqy-microhei.ttc; do [ -f "$f" ] && cp -n "$f" "$fonts/"; done
   wineserver -w
-  touch "$WINEPREFIX/.quor-ready"
+  touch "$WINEPREFIX/.quor-ready-2"
 }
 
 # Wine links the user's Desktop, Documents and the like to the Unix home folder; an
