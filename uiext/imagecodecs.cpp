@@ -29,6 +29,9 @@ unsigned char* DecodeRgba(const unsigned char* data, size_t size, int* width, in
 void FreeRgba(unsigned char* pixels) { stbi_image_free(pixels); }
 
 bool EncodePngRgba(const unsigned char* rgba, int width, int height, std::vector<unsigned char>* png) {
+  // The PNG only carries pixels from the renderer to the decoder: speed over size.
+  stbi_write_png_compression_level = 1;
+  stbi_write_force_png_filter = 0;
   int size = 0;
   unsigned char* bytes = stbi_write_png_to_mem(rgba, width * 4, width, height, 4, &size);
   if (!bytes) return false;
