@@ -79,3 +79,10 @@ set_target_properties(curl_static PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${CURL_DIR}/include
   INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB
   INTERFACE_LINK_LIBRARIES "ws2_32;crypt32;bcrypt;advapi32;winmm")
+
+# pugixml from its Debian source package, wide-character interface.
+quor_require_dir(PUGIXML_SRC "${QUOR_CACHE}/src/pugixml/src" "pugixml sources")
+add_library(pugixml STATIC ${PUGIXML_SRC}/pugixml.cpp)
+target_compile_definitions(pugixml PUBLIC PUGIXML_WCHAR_MODE)
+target_compile_options(pugixml PRIVATE -w)
+target_include_directories(pugixml SYSTEM PUBLIC ${PUGIXML_SRC})

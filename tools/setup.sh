@@ -57,7 +57,7 @@ fetch_source() {
   fi
   ln -sfn "$dir" "$CACHE/src/$pkg"
 }
-for pkg in lua5.2 7zip curl; do fetch_source "$pkg"; done
+for pkg in lua5.2 7zip curl pugixml; do fetch_source "$pkg"; done
 
 # A minimal static libcurl for the target (HTTP only, no TLS, no optional libraries).
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
