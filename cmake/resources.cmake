@@ -20,13 +20,15 @@ function(quor_pack_payload out dir stamp)
     COMMENT "Packing the payload from ${dir}")
 endfunction()
 
-# Zips a skin folder (stored paths relative to the folder).
-function(quor_zip_skin out dir)
+# Builds the skin archive from a skin folder: layout, fonts and SVG images as written, the PNG
+# images rendered from artwork/ at every scale, the QR image (tools/skinpack.py).
+find_program(QUOR_PYTHON3 python3 REQUIRED)
+find_program(QUOR_RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(QUOR_QRENCODE qrencode REQUIRED)
+function(quor_pack_skin out dir)
   file(GLOB_RECURSE skin_files CONFIGURE_DEPENDS ${dir}/*)
   add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -E rm -f ${out}
-    COMMAND 7zz a -bd -bso0 -tzip -mx=9 ${out} ./*
-    WORKING_DIRECTORY ${dir}
-    DEPENDS ${skin_files}
-    COMMENT "Zipping the skin")
+    COMMAND ${QUOR_PYTHON3} ${CMAKE_SOURCE_DIR}/tools/skinpack.py ${dir} ${out}.stage ${out}
+    DEPENDS ${skin_files} ${CMAKE_SOURCE_DIR}/tools/skinpack.py
+    COMMENT "Rendering and packing the skin")
 endfunction()

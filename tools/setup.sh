@@ -15,6 +15,7 @@ PACKAGES=(
   7zip dpkg-dev cmake ninja-build make gcc-multilib
   libspdlog-dev libfmt-dev libstb-dev googletest
   nsis python3 procps
+  librsvg2-bin qrencode
 )
 
 need_install=()
@@ -58,6 +59,30 @@ fetch_source() {
   ln -sfn "$dir" "$CACHE/src/$pkg"
 }
 for pkg in lua5.2 7zip curl pugixml; do fetch_source "$pkg"; done
+
+# zlib's minizip (the skin archive reader), from the release suite: the mirror lacks the
+# tarball of the later security update, which changes only the zip writer.
+zlib_dir="$CACHE/src/zlib-bookworm"
+if [ ! -f "$zlib_dir/.complete" ]; then
+  rm -rf "$zlib_dir" "$zlib_dir.tmp"; mkdir -p "$zlib_dir.tmp"
+  (cd "$zlib_dir.tmp" && apt-get source -qq zlib/bookworm >/dev/null 2>&1)
+  top=$(find "$zlib_dir.tmp" -mindepth 1 -maxdepth 1 -type d | head -n1)
+  mv "$top" "$zlib_dir"; rm -rf "$zlib_dir.tmp"; touch "$zlib_dir/.complete"
+fi
+ln -sfn "$zlib_dir" "$CACHE/src/zlib"
+
+# nanosvg (SVG skin images): only its two headers and licence out of wxWidgets' source.
+wx_ver=$(apt-cache showsrc wxwidgets3.2 2>/dev/null | awk '/^Version:/ {print $2}' | sort -V | tail -n1)
+[ -n "$wx_ver" ] || { echo "setup: no source for wxwidgets3.2" >&2; exit 1; }
+nsvg_dir="$CACHE/src/nanosvg-wxwidgets3.2-$wx_ver"
+if [ ! -f "$nsvg_dir/.complete" ]; then
+  rm -rf "$nsvg_dir" "$nsvg_dir.tmp"; mkdir -p "$nsvg_dir.tmp"
+  (cd "$nsvg_dir.tmp" && apt-get source -qq --download-only "wxwidgets3.2=$wx_ver" >/dev/null 2>&1)
+  tar -xJf "$nsvg_dir.tmp"/*.orig.tar.xz -C "$nsvg_dir.tmp" --wildcards \
+    '*/3rdparty/nanosvg/src/*' '*/3rdparty/nanosvg/LICENSE.txt'
+  mv "$nsvg_dir.tmp"/*/3rdparty/nanosvg "$nsvg_dir"; rm -rf "$nsvg_dir.tmp"; touch "$nsvg_dir/.complete"
+fi
+ln -sfn "$nsvg_dir" "$CACHE/src/nanosvg"
 
 # A minimal static libcurl for the target (HTTP only, no TLS, no optional libraries).
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

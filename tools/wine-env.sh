@@ -11,24 +11,13 @@ export WINEARCH=win32 WINEPREFIX="$dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="
 unset DISPLAY
 
 make_prefix() {
-  [ -f "$WINEPREFIX/.quor-ready" ] && return 0
+  # The marker names the settings' version: a prefix of older settings is made again.
+  [ -f "$WINEPREFIX/.quor-ready-3" ] && return 0
   rm -rf "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1 </dev/null
   wineserver -w
-  prefix_settings
-  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
-  mkdir -p "$fonts"
-  cp -n /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
-  for f in /usr/share/fonts/truetype/wqy/wqy-microhei.ttc; do [ -f "$f" ] && cp -n "$f" "$fonts/"; done
-  wineserver -w
-  touch "$WINEPREFIX/.quor-ready"
-}
-
-# Registry settings of the prefix: no crash dialog, font replacements (the CJK face
-# names need a UTF-16 .reg file), and windows not managed by an X window manager,
-# so closing one costs no 2 s wait. Prefixes made before a change get it once.
-prefix_settings() {
-  [ -f "$WINEPREFIX/.quor-settings-2" ] && return 0
+  # UTF-16 with its byte-order mark: regedit reads a REGEDIT4 file in the ANSI code
+  # page, which would lose the CJK face name.
   local reg="$dir/prefix-settings.reg"
   { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE <<'REG'
 Windows Registry Editor Version 5.00
@@ -36,20 +25,25 @@ Windows Registry Editor Version 5.00
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
 
+; Without a window manager Wine waits 2 s for each closing window it manages.
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
+
 [HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "微软雅黑"="WenQuanYi Micro Hei"
 "Microsoft YaHei"="WenQuanYi Micro Hei"
 "Arial"="Liberation Sans"
 "Microsoft Sans Serif"="Tahoma"
 
-[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
-"Managed"="N"
-
 REG
   } >"$reg"
   wine regedit /S "$reg" >/dev/null 2>&1 </dev/null
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  mkdir -p "$fonts"
+  cp -n /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
+  for f in /usr/share/fonts/truetype/wqy/wqy-microhei.ttc; do [ -f "$f" ] && cp -n "$f" "$fonts/"; done
   wineserver -w
-  touch "$WINEPREFIX/.quor-settings-2"
+  touch "$WINEPREFIX/.quor-ready-3"
 }
 
 # Wine links the user's Desktop, Documents and the like to the Unix home folder; an
@@ -116,7 +110,6 @@ case "$cmd" in
     start_xvfb || start_xvfb || exit 1
     export DISPLAY="$(cat "$dir/display")"
     make_prefix || exit 1
-    prefix_settings
     own_user_folders
     # A running wineserver and services, detached from the caller's output.
     setsid wineserver -p </dev/null >/dev/null 2>&1

@@ -1,10 +1,8 @@
 #include "tests/uitoolkit/uitest_support.h"
 
-#include <windows.h>
-#include <objidl.h>
-#include <gdiplus.h>
+#include <string>
 
-#include <cstdlib>
+#include "tests/uitoolkit/screenshot.h"
 
 namespace uitest {
 namespace {
@@ -24,37 +22,6 @@ void WriteFile(const std::wstring& path, const std::string& text) {
   ::CloseHandle(file);
 }
 
-bool PngEncoder(CLSID* clsid) {
-  UINT count = 0, size = 0;
-  Gdiplus::GetImageEncodersSize(&count, &size);
-  if (size == 0) return false;
-  std::vector<BYTE> buffer(size);
-  auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-  Gdiplus::GetImageEncoders(count, size, codecs);
-  for (UINT i = 0; i < count; ++i) {
-    if (wcscmp(codecs[i].MimeType, L"image/png") == 0) {
-      *clsid = codecs[i].Clsid;
-      return true;
-    }
-  }
-  return false;
-}
-
-std::wstring OutputFolder() {
-  const wchar_t* folder = _wgetenv(L"UITK_OUTPUT");
-  std::wstring out = folder ? folder : L".";
-  if (out.back() != L'\\') out += L'\\';
-  ::CreateDirectoryW(out.c_str(), nullptr);
-  return out;
-}
-
-void SavePixels(const DWORD* pixels, int width, int height, const std::wstring& path, bool alpha) {
-  CLSID png;
-  if (!pixels || !PngEncoder(&png)) return;
-  Gdiplus::Bitmap bitmap(width, height, width * 4, alpha ? PixelFormat32bppPARGB : PixelFormat32bppRGB,
-                         reinterpret_cast<BYTE*>(const_cast<DWORD*>(pixels)));
-  bitmap.Save(path.c_str(), &png, nullptr);
-}
 }  // namespace
 
 TestWindow::TestWindow(const std::string& skinXml, const std::wstring& tag) : m_folder(TempFolder(tag)) {
@@ -129,22 +96,26 @@ void PostMouse(HWND hwnd, UINT msg, int x, int y, WPARAM keys) {
   ::PostMessageW(hwnd, msg, keys, MAKELPARAM(x, y));
 }
 
-void SaveShots(CPaintManagerUI& pm, HWND hwnd, const std::wstring& name) {
-  std::wstring folder = OutputFolder();
+void SaveShots(CPaintManagerUI& pm, HWND hwnd, const std::string& name) {
   SIZE size = pm.GetBackBufferSize();
-  SavePixels(pm.GetBackBufferBits(), size.cx, size.cy, folder + name + L"-buffer.png", true);
+  if (const DWORD* bits = pm.GetBackBufferBits()) {
+    qtest::SaveScreenshot(name + "-buffer.png", reinterpret_cast<const uint32_t*>(bits), size.cx, size.cy);
+  }
   RECT rc;
   ::GetWindowRect(hwnd, &rc);
   int w = rc.right - rc.left, h = rc.bottom - rc.top;
   if (w <= 0 || h <= 0) return;
   void* bits = nullptr;
   HBITMAP shot = CRenderEngine::CreateDib32(w, h, &bits);
+  if (!shot) return;
   HDC screen = ::GetDC(nullptr);
   HDC mem = ::CreateCompatibleDC(screen);
   HGDIOBJ old = ::SelectObject(mem, shot);
   ::BitBlt(mem, 0, 0, w, h, screen, rc.left, rc.top, SRCCOPY);
   ::GdiFlush();
-  SavePixels(static_cast<DWORD*>(bits), w, h, folder + name + L"-screen.png", false);
+  auto* pixels = static_cast<uint32_t*>(bits);
+  for (int i = 0; i < w * h; ++i) pixels[i] |= 0xFF000000u;  // the screen is opaque
+  qtest::SaveScreenshot(name + "-screen.png", pixels, w, h);
   ::SelectObject(mem, old);
   ::DeleteDC(mem);
   ::ReleaseDC(nullptr, screen);

@@ -59,6 +59,6 @@ DWORD ScreenPixel(HWND hwnd, int x, int y);
 void PostMouse(HWND hwnd, UINT msg, int x, int y, WPARAM keys = 0);
 // Saves the back buffer (with its alpha) and the screen under the window as PNGs
 // named <name>-buffer.png and <name>-screen.png in the test output folder.
-void SaveShots(CPaintManagerUI& pm, HWND hwnd, const std::wstring& name);
+void SaveShots(CPaintManagerUI& pm, HWND hwnd, const std::string& name);
 
 }  // namespace uitest

@@ -65,7 +65,7 @@ TEST(UiWindow, LayeredWindowPaintsItsPremultipliedBackBufferToTheScreen) {
   EXPECT_EQ(0x80800000u, BackPixel(pm, 100, 60));  // half-transparent red, premultiplied
   EXPECT_EQ(0u, BackPixel(pm, 100, 300));          // nothing painted: transparent
   EXPECT_EQ(0x204080u, uitest::ScreenPixel(hwnd, 100, 20));
-  uitest::SaveShots(pm, hwnd, L"uiwindow-layered");
+  uitest::SaveShots(pm, hwnd, "uiwindow-layered");
 }
 
 TEST(UiWindow, TextKeepsItsAlphaInTheBufferWithGdiAndGdiplus) {
@@ -76,7 +76,7 @@ TEST(UiWindow, TextKeepsItsAlphaInTheBufferWithGdiAndGdiplus) {
     BYTE alpha = MaxAlpha(window.Pm(), window.Pm().FindControl(L"text")->GetPos(), &valid);
     EXPECT_GT(alpha, 200) << attributes;
     EXPECT_TRUE(valid) << attributes;
-    if (strstr(attributes, "gdiplus")) uitest::SaveShots(window.Pm(), window.GetHWND(), L"uiwindow-gdiplustext");
+    if (strstr(attributes, "gdiplus")) uitest::SaveShots(window.Pm(), window.GetHWND(), "uiwindow-gdiplustext");
   }
 }
 
