@@ -55,7 +55,7 @@ fetch_source() {
   fi
   ln -sfn "$dir" "$CACHE/src/$pkg"
 }
-for pkg in lua5.2 7zip curl; do fetch_source "$pkg"; done
+for pkg in lua5.2 7zip curl pugixml; do fetch_source "$pkg"; done
 
 # zlib's minizip (the skin archive reader), from the release suite: the mirror lacks the
 # tarball of the later security update, which changes only the zip writer.
