@@ -184,7 +184,7 @@ TEST_F(KeptOpenSkin, ExistsInTheArchive) {
 TEST(SkinArchiveFile, ExistsOpensTheArchiveFilePerUse) {
   SkinArchive archive;
   archive.resourcePath = skintest::Fixture(L"");
-  archive.zipName = L"skin.zip";
+  archive.zipName = skintest::OwnSkinCopy(L"skin-exists.zip");
   EXPECT_TRUE(ExistsInSkinArchive(archive, L"Image\\CheckLicence@150.png"));
   EXPECT_FALSE(ExistsInSkinArchive(archive, L"Image/Zero@125.png"));
   // The file is closed again: it can be renamed away and back.
