@@ -79,3 +79,22 @@ set_target_properties(curl_static PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${CURL_DIR}/include
   INTERFACE_COMPILE_DEFINITIONS CURL_STATICLIB
   INTERFACE_LINK_LIBRARIES "ws2_32;crypt32;bcrypt;advapi32;winmm")
+
+# minizip (zlib's contrib) for the skin archive reader, compiled as C.
+quor_require_dir(MINIZIP_SRC "${QUOR_CACHE}/src/zlib/contrib/minizip" "minizip sources")
+add_library(minizip STATIC ${MINIZIP_SRC}/unzip.c ${MINIZIP_SRC}/ioapi.c ${MINIZIP_SRC}/iowin32.c)
+target_compile_options(minizip PRIVATE -w)
+target_include_directories(minizip SYSTEM PUBLIC ${MINIZIP_SRC})
+target_link_libraries(minizip PUBLIC zlib_static)
+
+# nanosvg, header-only (nanosvg.h, nanosvgrast.h); one source defines the implementation.
+quor_require_dir(NANOSVG_SRC "${QUOR_CACHE}/src/nanosvg/src" "nanosvg headers")
+add_library(nanosvg_hdr INTERFACE)
+target_include_directories(nanosvg_hdr SYSTEM INTERFACE ${NANOSVG_SRC})
+
+# pugixml from its Debian source package, wide-character interface.
+quor_require_dir(PUGIXML_SRC "${QUOR_CACHE}/src/pugixml/src" "pugixml sources")
+add_library(pugixml STATIC ${PUGIXML_SRC}/pugixml.cpp)
+target_compile_definitions(pugixml PUBLIC PUGIXML_WCHAR_MODE)
+target_compile_options(pugixml PRIVATE -w)
+target_include_directories(pugixml SYSTEM PUBLIC ${PUGIXML_SRC})

@@ -11,3 +11,10 @@ const UINT WM_INSTALL_STARTING = 3023;
 
 // The caller's listener window from /InstallListenWnd; 0 when absent.
 extern HWND ListenerWindow;
+
+// How long the listener may take over WM_INSTALL_FINISHED; a hung one is not waited for.
+const UINT kListenerWaitMs = 10000;
+
+// Sends WM_INSTALL_FINISHED to ListenerWindow (nothing happens for 0) and returns when
+// the listener has handled it, or has not answered within kListenerWaitMs.
+void NotifyListener();

@@ -15,14 +15,14 @@
 #include "quorinstaller/installer.h"
 #include "quorinstaller/installmgr.h"
 #include "quorinstaller/mirelbaselog.h"
+#include "quorinstaller/scriptglobals.h"
 #include "statreport/mirelstatmodule.h"
 #include "statreport/statlog.h"
 #include "uitoolkit/uitoolkit.h"
 #include "utility/base/debugchannel.h"
+#include "utility/base/systemlibrary.h"
 #include "utility/base/textconv.h"
 #include "utility/quorscriptengine/quorscriptengine.h"
-
-HWND ListenerWindow = nullptr;
 
 namespace {
 
@@ -30,34 +30,13 @@ const wchar_t kLogName[] = L"MirelTarvoInstall.log";
 const wchar_t kDefaultMutexBase[] = L"Global\\{A043B702-166A-4FB8-9733-E2BC4713F36F}";
 const wchar_t kProductKey[] = L"SOFTWARE\\MirelTarvo";
 const char kStatDispatchHost[] = "stat.example.com";
-// How long the listener may take over WM_INSTALL_FINISHED; a hung one is not waited for.
-const UINT kListenerWaitMs = 10000;
-
-// Reads a script global as UTF-16 text; anything but a string or number is empty.
-std::wstring GlobalText(lua_State* L, const char* name) {
-  lua_getglobal(L, name);
-  const char* value = lua_tolstring(L, -1, nullptr);
-  std::wstring text = Utf8ToUtf16(value);
-  lua_settop(L, -2);
-  return text;
-}
-
-bool GlobalFlag(lua_State* L, const char* name) {
-  lua_getglobal(L, name);
-  bool value = lua_toboolean(L, -1) != 0;
-  lua_settop(L, -2);
-  return value;
-}
 
 void RunSilentInstall(lua_State* L) {
-  lua_pushboolean(L, 1);
-  lua_setglobal(L, "global_ss_install");
+  SetGlobalFlag(L, "global_ss_install", true);
   DebugLine(L"global_ss_install==true ~!\r\n");
   DebugLine(L"start ss install!");
 
-  std::wstring path = GlobalText(L, "global_install_path");
-  lua_pushstring(L, Utf16ToUtf8(path).c_str());
-  lua_setglobal(L, "InstallPath");
+  SetGlobalText(L, "InstallPath", GlobalText(L, "global_install_path"));
 
   CInstallMgr& manager = CInstallMgr::GetInstance();
   manager.BeforeInstall();
@@ -65,9 +44,7 @@ void RunSilentInstall(lua_State* L) {
   manager.BeforeComplete();
   manager.AfterComplete();
 
-  DWORD_PTR ignored = 0;
-  SendMessageTimeoutW(ListenerWindow, WM_INSTALL_FINISHED, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG,
-                      kListenerWaitMs, &ignored);
+  NotifyListener();
   CoUninitialize();
 }
 
@@ -100,7 +77,7 @@ bool RunInteractiveInstall(HINSTANCE instance, CDlgInstall& window) {
   CPaintManagerUI::SetResourceZip(data, size, L"");
   FreeResource(resource);
 
-  if (HMODULE shcore = LoadLibraryW(L"Shcore.dll")) {
+  if (HMODULE shcore = LoadSystemLibrary(L"Shcore.dll")) {
     typedef HRESULT(WINAPI * SetAwareness)(int);
     auto set = reinterpret_cast<SetAwareness>(GetProcAddress(shcore, "SetProcessDpiAwareness"));
     if (set) set(2);

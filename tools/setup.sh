@@ -7,6 +7,8 @@ set -euo pipefail
 CACHE="${QUOR_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quorinstaller}"
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+# shellcheck source=tools/debsrc.sh
+. "$(dirname "${BASH_SOURCE[0]}")/debsrc.sh"
 
 PACKAGES=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
@@ -27,19 +29,14 @@ if [ ${#need_install[@]} -gt 0 ]; then
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     $SUDO dpkg --add-architecture i386
   fi
-  src=/etc/apt/sources.list.d/debian.sources
-  if [ -f "$src" ] && ! grep -q 'deb-src' "$src"; then
-    $SUDO sed -i 's/^Types: deb$/Types: deb deb-src/' "$src"
-  fi
+  enable_deb_src /etc/apt || true
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${need_install[@]}" >/dev/null
 fi
 
 # deb-src is also needed when the packages were already there.
-src=/etc/apt/sources.list.d/debian.sources
-if [ -f "$src" ] && ! grep -q 'deb-src' "$src"; then
-  $SUDO sed -i 's/^Types: deb$/Types: deb deb-src/' "$src"
+if enable_deb_src /etc/apt; then
   $SUDO apt-get update -qq
 fi
 
@@ -58,7 +55,31 @@ fetch_source() {
   fi
   ln -sfn "$dir" "$CACHE/src/$pkg"
 }
-for pkg in lua5.2 7zip curl; do fetch_source "$pkg"; done
+for pkg in lua5.2 7zip curl pugixml; do fetch_source "$pkg"; done
+
+# zlib's minizip (the skin archive reader), from the release suite: the mirror lacks the
+# tarball of the later security update, which changes only the zip writer.
+zlib_dir="$CACHE/src/zlib-bookworm"
+if [ ! -f "$zlib_dir/.complete" ]; then
+  rm -rf "$zlib_dir" "$zlib_dir.tmp"; mkdir -p "$zlib_dir.tmp"
+  (cd "$zlib_dir.tmp" && apt-get source -qq zlib/bookworm >/dev/null 2>&1)
+  top=$(find "$zlib_dir.tmp" -mindepth 1 -maxdepth 1 -type d | head -n1)
+  mv "$top" "$zlib_dir"; rm -rf "$zlib_dir.tmp"; touch "$zlib_dir/.complete"
+fi
+ln -sfn "$zlib_dir" "$CACHE/src/zlib"
+
+# nanosvg (SVG skin images): only its two headers and licence out of wxWidgets' source.
+wx_ver=$(apt-cache showsrc wxwidgets3.2 2>/dev/null | awk '/^Version:/ {print $2}' | sort -V | tail -n1)
+[ -n "$wx_ver" ] || { echo "setup: no source for wxwidgets3.2" >&2; exit 1; }
+nsvg_dir="$CACHE/src/nanosvg-wxwidgets3.2-$wx_ver"
+if [ ! -f "$nsvg_dir/.complete" ]; then
+  rm -rf "$nsvg_dir" "$nsvg_dir.tmp"; mkdir -p "$nsvg_dir.tmp"
+  (cd "$nsvg_dir.tmp" && apt-get source -qq --download-only "wxwidgets3.2=$wx_ver" >/dev/null 2>&1)
+  tar -xJf "$nsvg_dir.tmp"/*.orig.tar.xz -C "$nsvg_dir.tmp" --wildcards \
+    '*/3rdparty/nanosvg/src/*' '*/3rdparty/nanosvg/LICENSE.txt'
+  mv "$nsvg_dir.tmp"/*/3rdparty/nanosvg "$nsvg_dir"; rm -rf "$nsvg_dir.tmp"; touch "$nsvg_dir/.complete"
+fi
+ln -sfn "$nsvg_dir" "$CACHE/src/nanosvg"
 
 # A minimal static libcurl for the target (HTTP only, no TLS, no optional libraries).
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -3,9 +3,21 @@
 // for one window manager: per-DPI variant file, per-scale rectangles, DPI scaling.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 class CPaintManagerUI;
+
+// What a parse needs to know of its window manager and the skin's storage.
+struct ImageParseContext {
+  bool manager = false;       // a window manager is given: variants, per-scale keys, scaling
+  int scale = 100;            // the manager's DPI scale in percent
+  bool archiveKeptOpen = false;
+  std::wstring resourcePath;  // folder on disk, ends in a backslash when set
+  // Existence tests of a variant: in the kept-open archive, and on disk (full path).
+  std::function<bool(const std::wstring& name)> inArchive;
+  std::function<bool(const std::wstring& path)> fileExists;
+};
 
 struct ImageDescriptor {
   std::wstring descriptor;    // first text given to Parse
@@ -28,7 +40,14 @@ struct ImageDescriptor {
   // no variant, per-scale key or scaling applies. Never fails.
   void Parse(const std::wstring& descriptorText, const std::wstring& modifierText,
              CPaintManagerUI* manager);
+  // The same, with the manager's facts given directly.
+  void ParseWith(const std::wstring& descriptorText, const std::wstring& modifierText,
+                 const ImageParseContext& context);
 };
+
+// The image name with its first "." replaced by "@<scale>." (a name without "." is
+// returned unchanged).
+std::wstring ScaledVariantName(const std::wstring& name, int scale);
 
 // True when the skin archive holds an entry of that name (backslashes read as slashes,
 // letter case ignored) whose unpacked size is not 0.

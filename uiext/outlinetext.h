@@ -4,6 +4,9 @@
 // switch is on (never for DT_CALCRECT).
 #include <windows.h>
 
+#include <functional>
+#include <string>
+
 class CPaintManagerUI;
 
 // Bit 31 of a text style: middle ellipsis.
@@ -11,3 +14,22 @@ const UINT DT_MIDELLIPSIS_UI = 0x80000000u;
 
 void DrawOutlineText(HDC dc, CPaintManagerUI* manager, RECT& rect, const wchar_t* text, int length,
                      DWORD color, int font, UINT style);
+
+// The drawing with the manager's facts given directly.
+struct OutlineTextFont {
+  HFONT handle = nullptr;  // the font of the id; null: the font selected into the dc
+  std::wstring faceName;
+  bool bold = false;
+};
+// Measures a text into the measuring rectangle (the toolkit's text drawing with
+// DT_CALCRECT); the same rectangle is handed to every measurement of one drawing.
+typedef std::function<void(const std::wstring& text, RECT& measuring)> OutlineTextMeasure;
+
+void DrawOutlineTextWith(HDC dc, const RECT& rect, const std::wstring& text, DWORD color,
+                         const OutlineTextFont& font, UINT style, const OutlineTextMeasure& measure);
+
+// The middle-ellipsis text for a width: the text itself when it fits; else the first
+// candidate that fits, each one more unit shorter on both sides of "..."; the text
+// itself again when none fits.
+std::wstring MiddleEllipsisText(const std::wstring& text, int width,
+                                const OutlineTextMeasure& measure);

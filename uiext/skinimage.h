@@ -5,6 +5,9 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
+
+#include "uiext/skinarchive.h"
 
 struct LoadedImage {
   HBITMAP bitmap = nullptr;
@@ -25,5 +28,33 @@ struct LoadedImage {
 LoadedImage* LoadSkinImage(const wchar_t* reference, const wchar_t* resourceType, DWORD mask,
                            HINSTANCE module);
 
-// Deletes the bitmap, the two pixel buffers when present, and the record.
+// Deletes the bitmap, the two pixel buffers when present (new[] buffers the record
+// owns), and the record.
 void FreeLoadedImage(LoadedImage* image);
+
+// The loader in parts, with the skin's storage given directly.
+LoadedImage* LoadSkinImageFrom(const SkinArchive& archive, HINSTANCE module,
+                               const wchar_t* reference, const wchar_t* resourceType, DWORD mask);
+
+// An image name read for SVG: a name holding ".svg" is an SVG; its "@NNN" mark (from
+// the first "@" to the first ".") gives the scale NNN / 100 and is removed everywhere.
+struct SkinImageName {
+  std::wstring name;
+  bool svg = false;
+  float scale = 1.0f;
+};
+SkinImageName ReadSkinImageName(const std::wstring& name);
+
+// The image's bytes: the module's resource for an id; for a name the skin archive
+// (when it has a file name) or the resource folder, then the name as a plain path.
+bool FetchSkinImageBytes(const SkinArchive& archive, HINSTANCE module, const wchar_t* reference,
+                         const wchar_t* resourceType, std::vector<unsigned char>* bytes);
+
+// Decodes the bytes (an SVG rendered at the scale and passed through PNG) into a new
+// image; null when they do not decode.
+LoadedImage* DecodeSkinImage(const std::vector<unsigned char>& bytes, bool svg, float scale,
+                             DWORD mask);
+
+// Straight RGBA to premultiplied BGRA (alpha divided as integers, rounding down); a
+// pixel equal to the mask becomes 0. True when some pixel is not opaque or hit the mask.
+bool ConvertSkinPixels(const unsigned char* rgba, size_t count, DWORD mask, unsigned char* bgra);

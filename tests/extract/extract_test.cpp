@@ -3,9 +3,11 @@
 // and the exchanged leading bytes of the payload resource.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "7zCrc.h"
+#include "tests/extract/tinyarchive.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -64,6 +66,24 @@ std::string Join(const std::vector<std::string>& lines) {
   std::string all;
   for (const std::string& l : lines) all += l + "\n";
   return all;
+}
+
+// Writes a tiny archive into a new temporary folder beside an empty "out" folder
+// (*dest); returns the archive's path.
+std::wstring WriteTinyArchive(const std::wstring& tag, const std::vector<qtest::TinyEntry>& entries,
+                              std::wstring* dest, const qtest::TinyArchiveOptions& options = {}) {
+  std::wstring root = qtest::MakeTempDir(tag);
+  std::wstring archive = qtest::JoinPath(root, tag + L".7z");
+  if (!qtest::WriteFileBytes(archive, qtest::TinyArchive(entries, options))) return std::wstring();
+  *dest = qtest::JoinPath(root, L"out");
+  CreateDirectoryW(dest->c_str(), nullptr);
+  return archive;
+}
+
+// Where an entry name (parts split by "/") lands below dest.
+std::wstring EntryPath(const std::wstring& dest, std::wstring name) {
+  std::replace(name.begin(), name.end(), L'/', L'\\');
+  return qtest::JoinPath(dest, name);
 }
 
 }  // namespace
@@ -130,6 +150,92 @@ TEST(Extract, ReadOnlyTargetIsReplaced) {
   ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
   EXPECT_EQ(std::vector<std::string>{"true"}, r.lines) << r.run.DebugText();
   ExpectTree(dest, "over read-only");
+  // The replaced file has the archive's attributes, which do not make it read-only.
+  EXPECT_FALSE(GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_READONLY);
+}
+
+// The archive's attributes and modification times arrive on new files and on files
+// replaced by a second extraction over the first.
+TEST(Extract, AttributesAndTimes) {
+  const DWORD R = FILE_ATTRIBUTE_READONLY, H = FILE_ATTRIBUTE_HIDDEN, S = FILE_ATTRIBUTE_SYSTEM,
+              A = FILE_ATTRIBUTE_ARCHIVE;
+  struct Case {
+    const wchar_t* name;
+    uint32_t stored;  // as the archive holds it
+    DWORD expected;   // of read-only, hidden and system
+  };
+  const Case kCases[] = {
+      {L"ro.txt", R | A, R},
+      {L"hidden.txt", H | A, H},
+      {L"system.txt", S | A, S},
+      {L"plain.txt", A, 0},
+      {L"sub/deeper/nested.txt", R | H | A, R | H},
+      {L"sub/posix.txt", 0x81240000 | 0x8000 | R | A, R},  // mode r--r--r-- above the marker
+      {L"sub/normal.txt", FILE_ATTRIBUTE_NORMAL, 0},
+  };
+  std::vector<qtest::TinyEntry> entries;
+  uint64_t time = 0x01D0000012345678ull;
+  for (const Case& c : kCases) {
+    qtest::TinyEntry e;
+    e.name = c.name;
+    e.data = qtest::Narrow(c.name) + " bytes";
+    e.hasAttributes = true;
+    e.attributes = c.stored;
+    e.hasTime = true;
+    e.time = time += 0x100000000ull;
+    entries.push_back(e);
+  }
+  std::wstring dest;
+  std::wstring archive = WriteTinyArchive(L"attributes", entries, &dest);
+  ASSERT_FALSE(archive.empty());
+  // New files first, then the same files replaced.
+  for (const char* round : {"new", "replaced"}) {
+    qtest::ScriptRun r = qtest::RunScript(
+        L"attributesrun", "out(Lua_UnCompress7z(" + LuaString(archive) + ", " + LuaString(dest) + ", true))\n");
+    ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
+    EXPECT_EQ(std::vector<std::string>{"true"}, r.lines) << r.run.DebugText();
+    for (size_t i = 0; i < entries.size(); ++i) {
+      std::wstring path = EntryPath(dest, kCases[i].name);
+      const std::string what = std::string(round) + " " + qtest::Narrow(kCases[i].name);
+      EXPECT_EQ(entries[i].data, qtest::ReadFileBytes(path)) << what;
+      WIN32_FILE_ATTRIBUTE_DATA data = {};
+      ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) << what;
+      EXPECT_EQ(kCases[i].expected, data.dwFileAttributes & (R | H | S)) << what;
+      uint64_t written = (uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+      EXPECT_EQ(entries[i].time, written) << what;
+    }
+  }
+}
+
+// The folders above each entry exist whatever the order of the entries, also after a
+// callback removed the folder that the previous entry went into.
+TEST(Extract, FoldersAboveEntries) {
+  const wchar_t* const kNames[] = {L"a/b/c/1.txt", L"a/b/d/2.txt", L"a/bc/3.txt", L"a/e/4.txt",
+                                   L"f/5.txt",     L"a/b/c/6.txt", L"a/b/7.txt",  L"8.txt",
+                                   L"gone/9.txt",  L"gone/10.txt", L"gone/x/11.txt"};
+  std::vector<qtest::TinyEntry> entries;
+  for (const wchar_t* name : kNames) {
+    qtest::TinyEntry e;
+    e.name = name;
+    e.data = qtest::Narrow(name);
+    entries.push_back(e);
+  }
+  std::wstring dest;
+  std::wstring archive = WriteTinyArchive(L"parents", entries, &dest);
+  ASSERT_FALSE(archive.empty());
+  const std::string gone = LuaString(qtest::JoinPath(dest, L"gone"));
+  qtest::ScriptRun r = qtest::RunScript(
+      L"parentsrun",
+      "local ok = Lua_UnCompress7z(" + LuaString(archive) + ", " + LuaString(dest) + ", true,\n"
+      "  function(path) if path:sub(-5) == '9.txt' then\n"
+      "    Lua_DelFileRecursive(" + gone + ") out('removed', not Lua_PathFileExists(" + gone + ")) end end)\n"
+      "out(ok)\n");
+  ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
+  EXPECT_EQ((std::vector<std::string>{"removed\ttrue", "true"}), r.lines) << r.run.DebugText();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].name == L"gone/9.txt") continue;  // removed by the callback
+    EXPECT_EQ(entries[i].data, qtest::ReadFileBytes(EntryPath(dest, kNames[i]))) << qtest::Narrow(kNames[i]);
+  }
 }
 
 // Each answer of the error callback for a target that another process holds open.
@@ -217,6 +323,25 @@ TEST(Extract, DamagedArchivesFail) {
   const std::vector<std::string> expected = {"crc\tfalse", "truncated\tfalse", "signature\tfalse"};
   EXPECT_EQ(expected, r.lines) << r.run.DebugText();
   EXPECT_EQ(3u, r.run.CountDebug("UnCompress failed.!"));
+}
+
+// A block larger than the memory the process can have fails with a debug line that
+// says so; nothing is written.
+TEST(Extract, BlockTooLargeForMemory) {
+  qtest::TinyEntry e;
+  e.name = L"huge.bin";
+  e.data = std::string("\0\x11\x22\x33\x44", 5);  // the block's packed bytes (never decoded)
+  qtest::TinyArchiveOptions options;
+  options.lzmaUnpackSize = 0xC0000000u;  // 3 GiB
+  std::wstring dest;
+  std::wstring archive = WriteTinyArchive(L"toolarge", {e}, &dest, options);
+  ASSERT_FALSE(archive.empty());
+  qtest::ScriptRun r = qtest::RunScript(
+      L"toolargerun", "out(Lua_UnCompress7z(" + LuaString(archive) + ", " + LuaString(dest) + ", true))\n");
+  ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
+  EXPECT_EQ(std::vector<std::string>{"false"}, r.lines) << r.run.DebugText();
+  EXPECT_TRUE(r.run.HasDebug("UnCompress: 3221225472 bytes could not be allocated!")) << r.run.DebugText();
+  EXPECT_FALSE(qtest::FileExists(qtest::JoinPath(dest, L"huge.bin")));
 }
 
 // Names that would leave the destination are refused before anything is written.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -165,6 +166,46 @@ std::wstring InstallerWithScripts(const std::wstring& tag, const std::string& gl
   return exe;
 }
 
+template <typename F>
+bool LiveRun::Wait(F seen, DWORD timeoutMs) {
+  std::unique_lock<std::mutex> hold(lock_);
+  return changed_.wait_for(hold, std::chrono::milliseconds(timeoutMs), [&] { return seen(); });
+}
+
+bool LiveRun::WaitDebug(const std::string& part, DWORD timeoutMs) {
+  return Wait([&] {
+    return std::any_of(debug_.begin(), debug_.end(),
+                       [&](const std::string& line) { return line.find(part) != std::string::npos; });
+  }, timeoutMs);
+}
+
+size_t LiveRun::CountDebug(const std::string& part) {
+  std::lock_guard<std::mutex> hold(lock_);
+  return std::count_if(debug_.begin(), debug_.end(),
+                       [&](const std::string& line) { return line.find(part) != std::string::npos; });
+}
+
+bool LiveRun::WaitListener(UINT message, DWORD timeoutMs) {
+  return Wait([&] { return std::find(listener_.begin(), listener_.end(), message) != listener_.end(); },
+              timeoutMs);
+}
+
+void LiveRun::AddDebug(const std::string& line) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    debug_.push_back(line);
+  }
+  changed_.notify_all();
+}
+
+void LiveRun::AddListener(UINT message) {
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    listener_.push_back(message);
+  }
+  changed_.notify_all();
+}
+
 bool RunResult::HasDebug(const std::string& part) const { return CountDebug(part) > 0; }
 
 size_t RunResult::CountDebug(const std::string& part) const {
@@ -180,10 +221,38 @@ std::string RunResult::DebugText() const {
 
 namespace {
 
+BOOL CALLBACK CollectText(HWND child, LPARAM param) {
+  wchar_t cls[64] = {};
+  GetClassNameW(child, cls, 64);
+  if (lstrcmpiW(cls, L"Static") == 0) {
+    wchar_t text[4096] = {};
+    GetWindowTextW(child, text, 4096);
+    auto* out = reinterpret_cast<std::wstring*>(param);
+    if (wcslen(text) > out->size()) *out = text;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+std::wstring DialogText(HWND dialog) {
+  std::wstring text;
+  EnumChildWindows(dialog, CollectText, reinterpret_cast<LPARAM>(&text));
+  return text;
+}
+
+void AnswerBox(HWND box, int button) {
+  PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
+}
+
+namespace {
+
 const UINT kFinished = 3014;
 
 struct Listener {
   DWORD delayMs = 0;
+  LiveRun* live = nullptr;
   std::mutex lock;
   std::vector<ListenerMessage> seen;
   HWND window = nullptr;
@@ -197,6 +266,7 @@ struct Listener {
         std::lock_guard<std::mutex> hold(self->lock);
         self->seen.push_back({msg, wp, lp});
       }
+      if (self->live) self->live->AddListener(msg);
       if (msg == kFinished && self->delayMs) Sleep(self->delayMs);
       return 0;
     }
@@ -228,18 +298,6 @@ struct BoxWatcher {
   std::vector<BoxSeen> seen;
   std::set<HWND> handled;
 
-  static BOOL CALLBACK CollectText(HWND child, LPARAM param) {
-    wchar_t cls[64] = {};
-    GetClassNameW(child, cls, 64);
-    if (lstrcmpiW(cls, L"Static") == 0) {
-      wchar_t text[4096] = {};
-      GetWindowTextW(child, text, 4096);
-      auto* out = reinterpret_cast<std::wstring*>(param);
-      if (wcslen(text) > out->size()) *out = text;
-    }
-    return TRUE;
-  }
-
   static BOOL CALLBACK Visit(HWND hwnd, LPARAM param) {
     auto* self = reinterpret_cast<BoxWatcher*>(param);
     DWORD owner = 0;
@@ -248,15 +306,18 @@ struct BoxWatcher {
     wchar_t cls[64] = {};
     GetClassNameW(hwnd, cls, 64);
     if (wcscmp(cls, L"#32770") != 0 || !IsWindowVisible(hwnd)) return TRUE;
+    if (GetDlgItem(hwnd, 0x480)) return TRUE;  // a file dialog: left to the run's driver
     BoxSeen box;
     wchar_t caption[1024] = {};
     GetWindowTextW(hwnd, caption, 1024);
     box.caption = caption;
-    EnumChildWindows(hwnd, CollectText, reinterpret_cast<LPARAM>(&box.text));
+    box.text = DialogText(hwnd);
     int answer = 0;
+    bool hold = false;
     for (const BoxRule& rule : self->rules) {
       if (rule.textContains.empty() || box.text.find(rule.textContains) != std::wstring::npos) {
         answer = rule.button;
+        hold = rule.hold;
         break;
       }
     }
@@ -271,11 +332,10 @@ struct BoxWatcher {
     box.answer = answer;
     self->handled.insert(hwnd);
     {
-      std::lock_guard<std::mutex> hold(self->lock);
+      std::lock_guard<std::mutex> guard(self->lock);
       self->seen.push_back(box);
     }
-    PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(hwnd, answer)));
+    if (!hold) AnswerBox(hwnd, answer);
     return TRUE;
   }
 
@@ -317,6 +377,7 @@ RunResult RunInstaller(const RunOptions& options) {
   RunResult result;
   Listener listener;
   listener.delayMs = options.listenerDelayMs;
+  listener.live = options.live.get();
   std::thread listenerThread;
   if (options.listener) {
     listener.ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -350,6 +411,8 @@ RunResult RunInstaller(const RunOptions& options) {
     watcher.pid = pi.dwProcessId;
     watcher.rules = options.boxRules;
     std::thread watcherThread([&] { watcher.Run(); });
+    std::thread driverThread;
+    if (options.driver) driverThread = std::thread([&] { options.driver(pi.dwProcessId); });
 
     const DWORD deadline = GetTickCount() + options.timeoutMs;
     bool exited = false;
@@ -372,6 +435,7 @@ RunResult RunInstaller(const RunOptions& options) {
           break;
         case OUTPUT_DEBUG_STRING_EVENT:
           result.debug.push_back(ReadDebugString(pi.hProcess, event.u.DebugString));
+          if (options.live) options.live->AddDebug(result.debug.back());
           break;
         case EXCEPTION_DEBUG_EVENT:
           if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT)
@@ -390,6 +454,7 @@ RunResult RunInstaller(const RunOptions& options) {
     }
     watcher.stop = true;
     watcherThread.join();
+    if (driverThread.joinable()) driverThread.join();
     result.boxes = watcher.seen;
     WaitForSingleObject(pi.hProcess, 5000);
     CloseHandle(pi.hThread);

@@ -4,7 +4,11 @@
 // installer's debugger), message boxes read and answered, and a kill on timeout.
 #include <windows.h>
 
+#include <condition_variable>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,6 +31,29 @@ std::wstring InstallerWithScripts(const std::wstring& tag, const std::string& gl
 struct BoxRule {
   std::wstring textContains;  // empty matches every box
   int button;                 // IDOK, IDCANCEL, IDRETRY, ...
+  bool hold = false;          // recorded but left open: the driver answers it (AnswerBox)
+};
+
+// What a run has shown so far (debug lines, listener messages), for a driver that
+// waits on it while the installer runs.
+class LiveRun {
+ public:
+  // True as soon as a debug line containing part has come (or had come).
+  bool WaitDebug(const std::string& part, DWORD timeoutMs);
+  size_t CountDebug(const std::string& part);
+  // True as soon as the listener has received message.
+  bool WaitListener(UINT message, DWORD timeoutMs);
+
+  void AddDebug(const std::string& line);
+  void AddListener(UINT message);
+
+ private:
+  template <typename F>
+  bool Wait(F seen, DWORD timeoutMs);
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::vector<std::string> debug_;
+  std::vector<UINT> listener_;
 };
 
 struct RunOptions {
@@ -37,8 +64,14 @@ struct RunOptions {
   bool listener = true;
   DWORD listenerDelayMs = 0;  // the listener's handler sleeps this long (a slow caller)
   DWORD timeoutMs = 60000;
+  // Message boxes of the run are answered by the first rule whose text matches, else
+  // with OK (or Cancel, No, Abort). File dialogs are never answered.
   std::vector<BoxRule> boxRules;
   std::wstring workDir;
+  // Runs on a thread of its own from the start of the process until it returns; the
+  // run waits for it after the process has ended. For driving the installer's window.
+  std::function<void(DWORD pid)> driver;
+  std::shared_ptr<LiveRun> live;  // filled while the run goes on, when set
 };
 
 struct BoxSeen {
@@ -69,6 +102,11 @@ struct RunResult {
 };
 
 RunResult RunInstaller(const RunOptions& options);
+
+// The text of a message box or dialog: its longest Static child.
+std::wstring DialogText(HWND dialog);
+// Answers a message box with one of its buttons (a posted click).
+void AnswerBox(HWND box, int button);
 
 // Lua source text of a string literal holding text (quotes and backslashes escaped).
 std::string LuaString(const std::string& utf8);

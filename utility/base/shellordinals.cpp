@@ -1,5 +1,7 @@
 #include "utility/base/shellordinals.h"
 
+#include "utility/base/systemlibrary.h"
+
 namespace {
 
 using CreateDirectoryFn = int(WINAPI*)(HWND, LPCWSTR);
@@ -7,7 +9,7 @@ using MakeUniqueNameFn = BOOL(WINAPI*)(LPWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
 
 FARPROC ShellOrdinal(WORD ordinal) {
   HMODULE shell = GetModuleHandleW(L"shell32.dll");
-  if (!shell) shell = LoadLibraryW(L"shell32.dll");  // stays loaded for the process
+  if (!shell) shell = LoadSystemLibrary(L"shell32.dll");  // stays loaded for the process
   return shell ? GetProcAddress(shell, MAKEINTRESOURCEA(ordinal)) : nullptr;
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+// Where skin files live: the skin archive (kept open in memory, or a file under the
+// resource folder opened per use) and the resource folder on disk.
+#include <string>
+#include <vector>
+
+#include "uitoolkit/zipreader.h"
+
+struct SkinArchive {
+  std::wstring resourcePath;  // ends in a backslash when set
+  std::wstring zipName;       // archive file under resourcePath; empty: no archive
+  std::wstring password;
+  HZIP handle = nullptr;      // the kept-open archive, when there is one
+};
+
+// The archive as the window manager has it now.
+SkinArchive CurrentSkinArchive();
+
+// The archive handle for one use: the kept-open one, or the archive file opened with
+// the password in the ANSI code page and closed again when this ends.
+class SkinArchiveUse {
+ public:
+  explicit SkinArchiveUse(const SkinArchive& archive);
+  ~SkinArchiveUse();
+  SkinArchiveUse(const SkinArchiveUse&) = delete;
+  SkinArchiveUse& operator=(const SkinArchiveUse&) = delete;
+  HZIP handle() const { return handle_; }
+
+ private:
+  HZIP handle_ = nullptr;
+  bool owned_ = false;
+};
+
+// Backslashes of a skin file name turned into forward slashes.
+std::wstring ArchiveEntryName(const std::wstring& name);
+
+// True when the archive holds the entry (letter case ignored) with a non-zero size.
+bool ExistsInSkinArchive(const SkinArchive& archive, const std::wstring& name);
+// The entry's bytes; false when missing, empty or not unpacked whole.
+bool ReadFromSkinArchive(const SkinArchive& archive, const std::wstring& name,
+                         std::vector<unsigned char>* bytes);

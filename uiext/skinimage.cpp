@@ -1,0 +1,166 @@
+#include "uiext/skinimage.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+
+#include "uiext/imagecodecs.h"
+#include "uiext/svgrender.h"
+
+namespace {
+
+bool ReadWholeFile(const std::wstring& path, std::vector<unsigned char>* bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool ok = false;
+  DWORD size = GetFileSize(file, nullptr);
+  if (size != INVALID_FILE_SIZE && size != 0) {
+    std::vector<unsigned char> data(size);
+    DWORD read = 0;
+    if (ReadFile(file, data.data(), size, &read, nullptr) && read == size) {
+      bytes->swap(data);
+      ok = true;
+    }
+  }
+  CloseHandle(file);
+  return ok;
+}
+
+bool ReadResource(HINSTANCE module, const wchar_t* id, const wchar_t* type,
+                  std::vector<unsigned char>* bytes) {
+  HRSRC info = FindResourceW(module, id, type);
+  if (!info) return false;
+  HGLOBAL handle = LoadResource(module, info);
+  if (!handle) return false;
+  DWORD size = SizeofResource(module, info);
+  const void* data = LockResource(handle);
+  bool ok = data && size != 0;
+  if (ok) bytes->assign(static_cast<const unsigned char*>(data),
+                        static_cast<const unsigned char*>(data) + size);
+  FreeResource(handle);
+  return ok;
+}
+
+// The PNG round trip that lets a rendered SVG take the decoder's road.
+unsigned char* SvgToRgba(const std::vector<unsigned char>& bytes, float scale, int* w, int* h) {
+  std::vector<unsigned char> rendered;
+  if (!RenderSvg(bytes.data(), bytes.size(), scale, &rendered, w, h)) return nullptr;
+  std::vector<unsigned char> png;
+  if (!EncodePngRgba(rendered.data(), *w, *h, &png)) return nullptr;
+  return DecodeRgba(png.data(), png.size(), w, h);
+}
+
+HBITMAP CreateTopDownDib(int width, int height, void** bits) {
+  BITMAPINFO info;
+  std::memset(&info, 0, sizeof(info));
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  info.bmiHeader.biSizeImage = static_cast<DWORD>(width) * height * 4;
+  return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+}  // namespace
+
+SkinImageName ReadSkinImageName(const std::wstring& name) {
+  SkinImageName out;
+  out.name = name;
+  if (name.find(L".svg") == std::wstring::npos) return out;
+  out.svg = true;
+  size_t at = name.find(L'@');
+  size_t dot = name.find(L'.');
+  // A first "." before the first "@" holds no mark: the name renders at 100 %.
+  if (at == std::wstring::npos || dot == std::wstring::npos || dot < at) return out;
+  const std::wstring mark = name.substr(at, dot - at);
+  out.scale = static_cast<float>(std::wcstol(mark.c_str() + 1, nullptr, 10)) / 100.0f;
+  if (!mark.empty()) {
+    for (size_t pos = out.name.find(mark); pos != std::wstring::npos; pos = out.name.find(mark, pos))
+      out.name.erase(pos, mark.size());
+  }
+  return out;
+}
+
+bool FetchSkinImageBytes(const SkinArchive& archive, HINSTANCE module, const wchar_t* reference,
+                         const wchar_t* resourceType, std::vector<unsigned char>* bytes) {
+  bytes->clear();
+  if (!reference) return false;
+  if (IS_INTRESOURCE(reference)) return ReadResource(module, reference, resourceType, bytes);
+  const std::wstring name = reference;
+  if (name.empty()) return false;
+  bool found = archive.zipName.empty() ? ReadWholeFile(archive.resourcePath + name, bytes)
+                                       : ReadFromSkinArchive(archive, name, bytes);
+  if (!found) found = ReadWholeFile(name, bytes);
+  return found;
+}
+
+bool ConvertSkinPixels(const unsigned char* rgba, size_t count, DWORD mask, unsigned char* bgra) {
+  bool alpha = false;
+  for (size_t i = 0; i < count; ++i, rgba += 4, bgra += 4) {
+    unsigned r = rgba[0], g = rgba[1], b = rgba[2], a = rgba[3];
+    if (a < 255) {
+      r = r * a / 255;
+      g = g * a / 255;
+      b = b * a / 255;
+      alpha = true;
+    }
+    bgra[0] = static_cast<unsigned char>(b);
+    bgra[1] = static_cast<unsigned char>(g);
+    bgra[2] = static_cast<unsigned char>(r);
+    bgra[3] = static_cast<unsigned char>(a);
+    DWORD value = (static_cast<DWORD>(a) << 24) | (r << 16) | (g << 8) | b;
+    if (value == mask) {
+      std::memset(bgra, 0, 4);
+      alpha = true;
+    }
+  }
+  return alpha;
+}
+
+LoadedImage* DecodeSkinImage(const std::vector<unsigned char>& bytes, bool svg, float scale,
+                             DWORD mask) {
+  if (bytes.empty()) return nullptr;
+  int width = 0, height = 0;
+  unsigned char* rgba = svg ? SvgToRgba(bytes, scale, &width, &height)
+                            : DecodeRgba(bytes.data(), bytes.size(), &width, &height);
+  if (!rgba) return nullptr;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateTopDownDib(width, height, &bits);
+  if (!bitmap || !bits) {
+    if (bitmap) DeleteObject(bitmap);
+    FreeRgba(rgba);
+    return nullptr;
+  }
+  auto* image = new LoadedImage;
+  image->bitmap = bitmap;
+  image->width = width;
+  image->height = height;
+  image->alpha = ConvertSkinPixels(rgba, static_cast<size_t>(width) * height, mask,
+                                   static_cast<unsigned char*>(bits));
+  FreeRgba(rgba);
+  return image;
+}
+
+LoadedImage* LoadSkinImageFrom(const SkinArchive& archive, HINSTANCE module,
+                               const wchar_t* reference, const wchar_t* resourceType, DWORD mask) {
+  SkinImageName read;
+  const wchar_t* source = reference;
+  if (reference && !IS_INTRESOURCE(reference)) {
+    read = ReadSkinImageName(reference);
+    source = read.name.c_str();
+  }
+  std::vector<unsigned char> bytes;
+  if (!FetchSkinImageBytes(archive, module, source, resourceType, &bytes)) return nullptr;
+  return DecodeSkinImage(bytes, read.svg, read.scale, mask);
+}
+
+void FreeLoadedImage(LoadedImage* image) {
+  if (!image) return;
+  if (image->bitmap) DeleteObject(image->bitmap);
+  delete[] image->pixels;
+  delete[] image->savedPixels;
+  delete image;
+}
