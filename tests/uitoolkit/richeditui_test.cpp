@@ -4,6 +4,7 @@
 // and the alpha option.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "tests/uitoolkit/uitest_support.h"
@@ -131,11 +132,11 @@ TEST(RichEditAttributes, SwitchResTakesTheEntryOfTheSet) {
 
 const int kFieldTop = 40;
 
-std::string Skin(const std::string& editAttributes, const std::string& window = "") {
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Window size=\"400,120\" bktrans=\"true\" normaltab=\"false\" " +
-         window +
-         ">\n<Font id=\"0\" name=\"微软雅黑\" size=\"12\" default=\"true\"/>\n"
-         "<VerticalLayout name=\"root\" bkcolor=\"#FFF0F0F0\">\n"
+// rootColor empty: the window is transparent under the field.
+std::string Skin(const std::string& editAttributes, const std::string& rootColor) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Window size=\"400,120\" bktrans=\"true\" normaltab=\"false\">\n"
+         "<Font id=\"0\" name=\"微软雅黑\" size=\"12\" default=\"true\"/>\n"
+         "<VerticalLayout name=\"root\" " + (rootColor.empty() ? "" : "bkcolor=\"" + rootColor + "\"") + ">\n"
          "  <Control height=\"40\"/>\n"
          "  <HorizontalLayout height=\"32\">\n"
          "    <RichEdit name=\"edit\" width=\"380\" multiline=\"false\" rich=\"false\" autohscroll=\"true\" "
@@ -150,8 +151,9 @@ std::string Skin(const std::string& editAttributes, const std::string& window = 
 }
 
 struct Field {
-  explicit Field(const std::string& editAttributes, const std::wstring& tag, int dpi = 0)
-      : window(Skin(editAttributes), tag) {
+  explicit Field(const std::string& editAttributes, const std::wstring& tag, int dpi = 0,
+                 const std::string& rootColor = "#FFF0F0F0")
+      : window(Skin(editAttributes, rootColor), tag) {
     opened = window.Open();
     if (!opened) return;
     if (dpi) {
@@ -207,8 +209,6 @@ struct Field {
   CRichEditUI* edit = nullptr;
   HWND hwnd = nullptr;
 };
-
-bool NotBackground(DWORD p) { return p != 0xFFF0F0F0u; }
 
 TEST(RichEditWindow, TypingReachesTheTextAndTellsTheWindow) {
   Field f("", L"richedit-typing");
@@ -396,7 +396,9 @@ TEST(RichEditWindow, RightClickShowsTheEditMenuUnlessWantMenuIsOff) {
     f.Click(rc.left + 40, (rc.top + rc.bottom) / 2, WM_RBUTTONDOWN, WM_RBUTTONUP);
     Pump(400, [&] { return watch.seen; });
     EXPECT_EQ(watch.seen, want);
-    if (want) EXPECT_EQ(watch.items, 9);  // undo, redo, -, cut, copy, paste, delete, -, select all
+    if (want) {
+      EXPECT_EQ(watch.items, 9);  // undo, redo, -, cut, copy, paste, delete, -, select all
+    }
   }
 }
 
@@ -428,15 +430,42 @@ TEST(RichEditWindow, FocusedColoursComeFromTheKeyListsOnly) {
   resources.Clear();
 }
 
-TEST(RichEditWindow, TextHasAlphaWithAndWithoutTheAlphaOption) {
-  // Over the window's opaque background either way; the option takes its alpha from
-  // the text area's first pixel (opaque here), so no text pixel is a hole.
-  for (const char* attributes : {"text=\"WWWW\"", "text=\"WWWW\" EnabledAlpha=\"true\""}) {
-    Field f(attributes, L"richedit-alpha");
+struct AlphaCase {
+  const char* root;  // colour under the field, empty for none
+  bool option;
+  int minAlpha, maxAlpha;  // over the text pixels
+};
+
+TEST(RichEditWindow, TextAlphaWithAndWithoutTheAlphaOption) {
+  const AlphaCase cases[] = {
+      {"#FFF0F0F0", false, 255, 255},  // never a hole over an opaque background
+      {"#FFF0F0F0", true, 255, 255},   // the first pixel's alpha, opaque here
+      {"", false, 1, 255},             // the text's own coverage where nothing is under it
+      {"", true, 1, 0x33},             // the brightness of the text colour FF333333
+  };
+  for (const AlphaCase& c : cases) {
+    Field f(c.option ? "text=\"WWWW\" EnabledAlpha=\"true\"" : "text=\"WWWW\"", L"richedit-alpha", 0, c.root);
     ASSERT_TRUE(f.opened);
     RECT area = f.edit->GetTextArea();
-    EXPECT_GT(f.Count(area, NotBackground), 20) << attributes;
-    EXPECT_EQ(f.Count(area, [](DWORD p) { return (p >> 24) != 0xFF; }), 0) << attributes;
+    DWORD under = BackPixel(f.pm(), area.right - 1, area.bottom - 1);
+    int text = 0, low = 256, high = -1;
+    for (LONG y = area.top; y < area.bottom; ++y) {
+      for (LONG x = area.left; x < area.right; ++x) {
+        DWORD p = BackPixel(f.pm(), x, y);
+        if (p == under) continue;
+        int a = int(p >> 24);
+        ++text;
+        low = std::min(low, a);
+        high = std::max(high, a);
+      }
+    }
+    EXPECT_GT(text, 20) << c.root << " " << c.option;
+    EXPECT_GE(low, c.minAlpha) << c.root << " " << c.option;
+    EXPECT_LE(high, c.maxAlpha) << c.root << " " << c.option;
+    if (!*c.root) {
+      EXPECT_GT(high, c.maxAlpha / 2) << c.option;
+    }
+    if (!*c.root && !c.option) uitest::SaveShots(f.pm(), f.hwnd, "richedit-transparent");
   }
 }
 

@@ -270,6 +270,29 @@ TEST(TextHost, DrawnTextKeepsTheAlphaOfItsBackground) {
   EXPECT_GT(clearText, 50);
 }
 
+TEST(TextHost, SelectionIsDrawnOverTheWholeSelectedText) {
+  LayeredField field;
+  ASSERT_NE(field.host(), nullptr);
+  field.host()->SetText(L"D:\\Games");
+  field.host()->SetSel(-1, -1);
+  field.Pump(50);
+  TextCaret end = field.host()->GetCaret();
+  ASSERT_TRUE(end.shown);
+  field.host()->SelectAll();
+  field.Pump(50);
+  field.Paint();
+  qtest::SaveScreenshot("texthost-selection.png", field.pixels(), kWidth, kHeight);
+  COLORREF h = GetSysColor(COLOR_HIGHLIGHT);
+  uint32_t highlight = 0xFF000000u | (GetRValue(h) << 16) | (GetGValue(h) << 8) | GetBValue(h);
+  const RECT& client = field.host()->GetClientRect();
+  int count = 0;
+  for (int y = client.top; y < client.bottom; ++y)
+    for (int x = client.left; x < end.rect.left; ++x)
+      if (field.Pixel(x, y) == highlight) ++count;
+  int box = (end.rect.left - client.left) * (end.rect.bottom - end.rect.top);
+  EXPECT_GT(count, box / 2) << "of " << box;
+}
+
 TEST(TextHost, ColourChangesReachTheDrawnText) {
   LayeredField field;
   ASSERT_NE(field.host(), nullptr);
