@@ -156,6 +156,8 @@ struct Field {
       : window(Skin(editAttributes, rootColor), tag) {
     opened = window.Open();
     if (!opened) return;
+    // Far from where other tests' windows open: some of them read the screen.
+    ::SetWindowPos(window.GetHWND(), nullptr, 660, 780, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (dpi) {
       CPaintManagerUI::SetAllDPI(dpi);
       Pump(200);

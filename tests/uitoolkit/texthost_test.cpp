@@ -26,8 +26,9 @@ class LayeredField : public ITextHostEvents {
     wc.lpszClassName = L"QTextHostTest";
     wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
     RegisterClassW(&wc);
-    window_ = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOPMOST, wc.lpszClassName, L"field", WS_POPUP, 100,
-                              100, kWidth, kHeight, nullptr, nullptr, wc.hInstance, nullptr);
+    // Far from where other tests' windows open: some of them read the screen.
+    window_ = CreateWindowExW(WS_EX_LAYERED, wc.lpszClassName, L"field", WS_POPUP, 900, 900, kWidth,
+                              kHeight, nullptr, nullptr, wc.hInstance, nullptr);
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     font_ = CreateFontW(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0,
                         L"微软雅黑");
