@@ -9,6 +9,7 @@
 #include "7zFile.h"
 #include "utility/base/debugchannel.h"
 #include "utility/base/scopeguard.h"
+#include "utility/quorscriptengine/blockdecoder.h"
 #include "utility/quorscriptengine/entrywriter.h"
 #include "utility/quorscriptengine/extractalloc.h"
 
@@ -57,7 +58,6 @@ class ArchiveReader {
     SzArEx_Init(&db_);
   }
   ~ArchiveReader() {
-    ISzAlloc_Free(&kExtractAlloc, outBuffer_);
     SzArEx_Free(&db_, &kExtractAlloc);
     ISzAlloc_Free(&kExtractAlloc, look_.buf);
   }
@@ -65,21 +65,11 @@ class ArchiveReader {
     if (!look_.buf) return SZ_ERROR_MEM;
     return SzArEx_Open(&db_, &look_.vt, &kExtractAlloc, &kExtractAlloc);
   }
-  SRes Extract(UInt32 index, const Byte** bytes, size_t* size) {
-    size_t offset = 0;
-    SRes res = SzArEx_Extract(&db_, &look_.vt, index, &blockIndex_, &outBuffer_, &outBufferSize_,
-                              &offset, size, &kExtractAlloc, &kExtractAlloc);
-    *bytes = outBuffer_ ? outBuffer_ + offset : nullptr;
-    return res;
-  }
   const CSzArEx& db() const { return db_; }
 
  private:
   CLookToRead2 look_ = {};
   CSzArEx db_;
-  UInt32 blockIndex_ = 0xFFFFFFFF;
-  Byte* outBuffer_ = nullptr;
-  size_t outBufferSize_ = 0;
 };
 
 // The entry's name (as stored, "/" between its parts) into name; false when the
@@ -110,10 +100,12 @@ EntryFacts EntryFactsOf(const CSzArEx& db, UInt32 index) {
   return facts;
 }
 
-// Writes every entry in archive order; a text that cannot grow throws std::bad_alloc.
-SRes ExtractEntries(ArchiveReader& archive, const std::wstring& folder, const ExtractProgress& progress,
-                    const ExtractError& error, std::vector<wchar_t>& name) {
-  const CSzArEx& db = archive.db();
+// Writes every entry in archive order, the blocks decoded ahead from stream on other
+// threads; a text that cannot grow throws std::bad_alloc.
+SRes ExtractEntries(const CSzArEx& db, ISeekInStreamPtr stream, const std::wstring& folder,
+                    const ExtractProgress& progress, const ExtractError& error,
+                    std::vector<wchar_t>& name) {
+  BlockDecoder blocks(db, stream);
   std::wstring path;
   EntryWriter writer(error);
   const size_t nameStart = folder.size() + 1;
@@ -127,11 +119,12 @@ SRes ExtractEntries(ArchiveReader& archive, const std::wstring& folder, const Ex
     }
     const Byte* bytes = nullptr;
     size_t size = 0;
-    SRes res = archive.Extract(i, &bytes, &size);
+    SRes res = blocks.Get(i, &bytes, &size);
     if (res != SZ_OK) return res;
     bool skipped = false;
     res = writer.WriteFile(path, nameStart, bytes, size, EntryFactsOf(db, i), &skipped);
     if (res != SZ_OK) return res;
+    blocks.Done(i);
     if (!skipped && progress) progress(path);
   }
   return SZ_OK;
@@ -194,7 +187,7 @@ SRes Extract7zToDirectory(ISeekInStreamPtr stream, const std::wstring& folder,
   }
 
   try {
-    return ExtractEntries(archive, folder, progress, error, name);
+    return ExtractEntries(db, stream, folder, progress, error, name);
   } catch (const std::bad_alloc&) {
     DebugAllocationFailed(0);
     return SZ_ERROR_MEM;
