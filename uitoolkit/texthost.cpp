@@ -301,6 +301,7 @@ void CTextHost::Draw(HDC dc, const RECT& paint, bool keepAlpha) {
   Scratch scratch(w, h, true);
   if (!scratch.ok()) return;
   BitBlt(scratch.dc, 0, 0, w, h, dc, area.left, area.top, SRCCOPY);
+  GdiFlush();
   size_t count = size_t(w) * h;
   std::vector<uint32_t> original(scratch.bits, scratch.bits + count);
   // GDI draws with alpha 0 over an opaque background: the text goes onto the
@@ -311,9 +312,15 @@ void CTextHost::Draw(HDC dc, const RECT& paint, bool keepAlpha) {
   uint32_t fill = luma < 128 ? 0xFFFFFFFFu : 0xFF000000u;
   for (size_t i = 0; i < count; ++i)
     scratch.bits[i] = Alpha(original[i]) == 0 ? fill : Unpremultiply(original[i]);
-  SetViewportOrgEx(scratch.dc, -area.left, -area.top, nullptr);
-  services_->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, scratch.dc, nullptr, &bounds, nullptr,
-                    &area, nullptr, 0, TXTVIEW_ACTIVE);
+  BitBlt(dc, area.left, area.top, w, h, scratch.dc, 0, 0, SRCCOPY);
+  // Drawn in place: the text services' selection drawing goes wrong in a DC whose
+  // origin was moved.
+  int saved = SaveDC(dc);
+  IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
+  services_->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, dc, nullptr, &bounds, nullptr, &area,
+                    nullptr, 0, TXTVIEW_ACTIVE);
+  RestoreDC(dc, saved);
+  BitBlt(scratch.dc, 0, 0, w, h, dc, area.left, area.top, SRCCOPY);
   GdiFlush();
   for (size_t i = 0; i < count; ++i) {
     uint32_t drawn = scratch.bits[i];
@@ -327,7 +334,6 @@ void CTextHost::Draw(HDC dc, const RECT& paint, bool keepAlpha) {
       scratch.bits[i] = Premultiply(text, c);
     }
   }
-  SetViewportOrgEx(scratch.dc, 0, 0, nullptr);
   BitBlt(dc, area.left, area.top, w, h, scratch.dc, 0, 0, SRCCOPY);
 }
 
