@@ -11,7 +11,8 @@ namespace {
 const size_t kWorkers = 3;
 const size_t kBlocksAhead = 3;
 // Decoded bytes held at once, of the block being written (less what its written entries
-// gave back) and of the blocks ahead: two and a quarter blocks of the payload's 16 MB cap.
+// gave back) and of the blocks ahead: two and a quarter blocks of the payload's 16 MB
+// cap, so that the process stays within its payload and 64 MiB.
 const UInt64 kBytesHeld = UInt64(36) << 20;
 const size_t kLookBufferSize = static_cast<size_t>(1) << 18;
 const size_t kPage = 4096;

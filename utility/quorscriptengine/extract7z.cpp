@@ -6,17 +6,14 @@
 
 #include "7z.h"
 #include "7zCrc.h"
-#include "7zFile.h"
 #include "utility/base/debugchannel.h"
-#include "utility/base/scopeguard.h"
 #include "utility/quorscriptengine/blockdecoder.h"
 #include "utility/quorscriptengine/entrywriter.h"
 #include "utility/quorscriptengine/extractalloc.h"
 
 namespace {
 
-const size_t kLookBufferSize = static_cast<size_t>(1) << 18;
-
+const size_t kLookBufferSize = static_cast<size_t>(1) << 18;  // reading the headers
 
 SRes MemoryRead(ISeekInStreamPtr p, void* buffer, size_t* size) {
   auto* stream = reinterpret_cast<MemoryInStream*>(const_cast<ISeekInStream*>(p));
