@@ -91,3 +91,10 @@ target_link_libraries(minizip PUBLIC zlib_static)
 quor_require_dir(NANOSVG_SRC "${QUOR_CACHE}/src/nanosvg/src" "nanosvg headers")
 add_library(nanosvg_hdr INTERFACE)
 target_include_directories(nanosvg_hdr SYSTEM INTERFACE ${NANOSVG_SRC})
+
+# pugixml from its Debian source package, wide-character interface.
+quor_require_dir(PUGIXML_SRC "${QUOR_CACHE}/src/pugixml/src" "pugixml sources")
+add_library(pugixml STATIC ${PUGIXML_SRC}/pugixml.cpp)
+target_compile_definitions(pugixml PUBLIC PUGIXML_WCHAR_MODE)
+target_compile_options(pugixml PRIVATE -w)
+target_include_directories(pugixml SYSTEM PUBLIC ${PUGIXML_SRC})

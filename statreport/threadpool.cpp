@@ -3,6 +3,30 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include <exception>
+
+#include "statreport/poolseam.h"
+#include "utility/base/debugchannel.h"
+
+namespace {
+
+std::atomic<PoolTakeHook> g_takeHook{nullptr};
+
+// A task must not throw; one that does is reported and the worker goes on.
+void RunGuarded(IThreadTask& task) {
+  try {
+    task.Run();
+  } catch (const std::exception& e) {
+    DebugLine(L"pool task threw: %S\r\n", e.what());
+  } catch (...) {
+    DebugLine(L"pool task threw\r\n");
+  }
+}
+
+}  // namespace
+
+PoolTakeHook SetPoolTakeHook(PoolTakeHook hook) { return g_takeHook.exchange(hook); }
+
 ThreadPoolImpl::~ThreadPoolImpl() { Stop(); }
 
 void ThreadPoolImpl::Start() {
@@ -34,12 +58,14 @@ void ThreadPoolImpl::WorkerLoop(int) {
       if (!running_.load()) break;  // queued tasks are left to Stop
       task = std::move(pendingQueue_.front());
       pendingQueue_.pop_front();
-    }
-    {
-      std::lock_guard<std::mutex> lock(runningMutex_);
+      if (PoolTakeHook hook = g_takeHook.load()) hook();
+      // Listed as running before the queue mutex goes: a Stop that clears the flag
+      // after the take finds the task in the list and asks it to stop. (The only
+      // place the two mutexes nest, always in this order.)
+      std::lock_guard<std::mutex> listLock(runningMutex_);
       runningList_.push_back(task);
     }
-    task->Run();
+    RunGuarded(*task);
     {
       std::lock_guard<std::mutex> lock(runningMutex_);
       for (auto it = runningList_.begin(); it != runningList_.end(); ++it) {

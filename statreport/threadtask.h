@@ -11,7 +11,9 @@ class IThreadTask {
   virtual void AttachPool(IThreadPool* pool) = 0;
   // Asks a running task to finish early; called by the pool's Stop.
   virtual void RequestStop() = 0;
-  // The task's work, on a worker thread, with no pool lock held. Must not throw.
+  // The task's work, on a worker thread, with no pool lock held. Should not throw: an
+  // exception is caught by the worker, written to the debug channel, and the worker
+  // goes on with the next task.
   virtual void Run() = 0;
 
  protected:

@@ -7,6 +7,8 @@ set -euo pipefail
 CACHE="${QUOR_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quorinstaller}"
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+# shellcheck source=tools/debsrc.sh
+. "$(dirname "${BASH_SOURCE[0]}")/debsrc.sh"
 
 PACKAGES=(
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
@@ -27,19 +29,14 @@ if [ ${#need_install[@]} -gt 0 ]; then
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     $SUDO dpkg --add-architecture i386
   fi
-  src=/etc/apt/sources.list.d/debian.sources
-  if [ -f "$src" ] && ! grep -q 'deb-src' "$src"; then
-    $SUDO sed -i 's/^Types: deb$/Types: deb deb-src/' "$src"
-  fi
+  enable_deb_src /etc/apt || true
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${need_install[@]}" >/dev/null
 fi
 
 # deb-src is also needed when the packages were already there.
-src=/etc/apt/sources.list.d/debian.sources
-if [ -f "$src" ] && ! grep -q 'deb-src' "$src"; then
-  $SUDO sed -i 's/^Types: deb$/Types: deb deb-src/' "$src"
+if enable_deb_src /etc/apt; then
   $SUDO apt-get update -qq
 fi
 
@@ -58,7 +55,7 @@ fetch_source() {
   fi
   ln -sfn "$dir" "$CACHE/src/$pkg"
 }
-for pkg in lua5.2 7zip curl; do fetch_source "$pkg"; done
+for pkg in lua5.2 7zip curl pugixml; do fetch_source "$pkg"; done
 
 # zlib's minizip (the skin archive reader), from the release suite: the mirror lacks the
 # tarball of the later security update, which changes only the zip writer.

@@ -12,13 +12,15 @@ unset DISPLAY
 
 make_prefix() {
   # The marker names the settings' version: a prefix of older settings is made again.
-  [ -f "$WINEPREFIX/.quor-ready-2" ] && return 0
+  [ -f "$WINEPREFIX/.quor-ready-3" ] && return 0
   rm -rf "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1 </dev/null
   wineserver -w
+  # UTF-16 with its byte-order mark: regedit reads a REGEDIT4 file in the ANSI code
+  # page, which would lose the CJK face name.
   local reg="$dir/prefix-settings.reg"
-  cat >"$reg" <<'REG'
-REGEDIT4
+  { printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE <<'REG'
+Windows Registry Editor Version 5.00
 
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
@@ -32,14 +34,16 @@ REGEDIT4
 "Microsoft YaHei"="WenQuanYi Micro Hei"
 "Arial"="Liberation Sans"
 "Microsoft Sans Serif"="Tahoma"
+
 REG
+  } >"$reg"
   wine regedit /S "$reg" >/dev/null 2>&1 </dev/null
   local fonts="$WINEPREFIX/drive_c/windows/Fonts"
   mkdir -p "$fonts"
   cp -n /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
   for f in /usr/share/fonts/truetype/wqy/wqy-microhei.ttc; do [ -f "$f" ] && cp -n "$f" "$fonts/"; done
   wineserver -w
-  touch "$WINEPREFIX/.quor-ready-2"
+  touch "$WINEPREFIX/.quor-ready-3"
 }
 
 # Wine links the user's Desktop, Documents and the like to the Unix home folder; an

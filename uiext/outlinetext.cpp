@@ -6,47 +6,74 @@
 
 namespace {
 
-const Gdiplus::ARGB kGlowColor = 0x64000000;  // black, alpha 100
+using namespace Gdiplus;
+using namespace Gdiplus::DllExports;
+
+const ARGB kGlowColor = 0x64000000;  // black, alpha 100
 const int kGlowThickness = 3;
+
+// What one drawing makes, released whatever failed on the way (statuses are ignored:
+// a missing object just draws nothing).
+struct DrawingObjects {
+  GpGraphics* graphics = nullptr;
+  GpFont* font = nullptr;
+  GpFontFamily* family = nullptr;
+  GpStringFormat* format = nullptr;
+  GpPath* path = nullptr;
+  ~DrawingObjects() {
+    if (path) GdipDeletePath(path);
+    if (format) GdipDeleteStringFormat(format);
+    if (family) GdipDeleteFontFamily(family);
+    if (font) GdipDeleteFont(font);
+    if (graphics) GdipDeleteGraphics(graphics);
+  }
+};
 
 // The glow: the glyph outline stroked with widening translucent black pens, so the
 // dark fades outwards, then the glyphs filled with the text colour on top.
-void DrawGlowingPath(Gdiplus::Graphics& graphics, const Gdiplus::GraphicsPath& path,
-                     Gdiplus::ARGB textColor) {
+void DrawGlowingPath(GpGraphics* graphics, GpPath* path, ARGB textColor) {
   for (int width = 1; width <= kGlowThickness; ++width) {
-    Gdiplus::Pen pen(Gdiplus::Color(kGlowColor), static_cast<Gdiplus::REAL>(width));
-    pen.SetLineJoin(Gdiplus::LineJoinRound);
-    graphics.DrawPath(&pen, &path);
+    GpPen* pen = nullptr;
+    if (GdipCreatePen1(kGlowColor, static_cast<REAL>(width), UnitWorld, &pen) != Ok) continue;
+    GdipSetPenLineJoin(pen, LineJoinRound);
+    GdipDrawPath(graphics, pen, path);
+    GdipDeletePen(pen);
   }
-  Gdiplus::SolidBrush brush{Gdiplus::Color(textColor)};
-  graphics.FillPath(&brush, &path);
+  GpSolidFill* brush = nullptr;
+  if (GdipCreateSolidFill(textColor, &brush) != Ok) return;
+  GdipFillPath(graphics, brush, path);
+  GdipDeleteBrush(brush);
 }
 
-void ApplyStyle(Gdiplus::StringFormat& format, UINT style) {
-  if (style & DT_END_ELLIPSIS) format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
+void ApplyStyle(GpStringFormat* format, UINT style) {
+  if (style & DT_END_ELLIPSIS) GdipSetStringFormatTrimming(format, StringTrimmingEllipsisCharacter);
   INT flags = 0;
-  if (style & DT_NOCLIP) flags |= Gdiplus::StringFormatFlagsNoClip;
-  if (style & DT_SINGLELINE) flags |= Gdiplus::StringFormatFlagsNoWrap;
-  format.SetFormatFlags(flags);
+  if (style & DT_NOCLIP) flags |= StringFormatFlagsNoClip;
+  if (style & DT_SINGLELINE) flags |= StringFormatFlagsNoWrap;
+  GdipSetStringFormatFlags(format, flags);
+  StringAlignment align = StringAlignmentNear;
   if (style & DT_CENTER)
-    format.SetAlignment(Gdiplus::StringAlignmentCenter);
+    align = StringAlignmentCenter;
   else if (style & DT_RIGHT)
-    format.SetAlignment(Gdiplus::StringAlignmentFar);
-  else
-    format.SetAlignment(Gdiplus::StringAlignmentNear);
+    align = StringAlignmentFar;
+  GdipSetStringFormatAlign(format, align);
+  StringAlignment lineAlign = StringAlignmentNear;
   if (style & DT_VCENTER)
-    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+    lineAlign = StringAlignmentCenter;
   else if (style & DT_BOTTOM)
-    format.SetLineAlignment(Gdiplus::StringAlignmentFar);
-  else
-    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+    lineAlign = StringAlignmentFar;
+  GdipSetStringFormatLineAlign(format, lineAlign);
 }
 
-std::unique_ptr<Gdiplus::Font> MakeFont(HDC dc, HFONT handle) {
+// From the font handle's logical font when it has one, else the dc's selected font.
+GpFont* MakeFont(HDC dc, HFONT handle) {
+  GpFont* font = nullptr;
   LOGFONTA logFont;
   if (handle && GetObjectA(handle, sizeof(logFont), &logFont) != 0)
-    return std::unique_ptr<Gdiplus::Font>(new Gdiplus::Font(dc, &logFont));
-  return std::unique_ptr<Gdiplus::Font>(new Gdiplus::Font(dc));
+    GdipCreateFontFromLogfontA(dc, &logFont, &font);
+  else
+    GdipCreateFontFromDC(dc, &font);
+  return font;
 }
 
 int Width(const RECT& rc) { return rc.right - rc.left; }
@@ -74,27 +101,30 @@ void DrawOutlineTextWith(HDC dc, const RECT& rect, const std::wstring& text, DWO
                          const OutlineTextFont& font, UINT style,
                          const OutlineTextMeasure& measure) {
   if (!dc || text.empty()) return;
-  Gdiplus::Graphics graphics(dc);
-  graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-  graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+  DrawingObjects made;
+  if (GdipCreateFromHDC(dc, &made.graphics) != Ok) return;
+  GdipSetSmoothingMode(made.graphics, SmoothingModeAntiAlias);
+  GdipSetInterpolationMode(made.graphics, InterpolationModeHighQualityBicubic);
 
-  const Gdiplus::ARGB textColor = 0xFF000000u | (color & 0x00FFFFFFu);
-  std::unique_ptr<Gdiplus::Font> gdiFont = MakeFont(dc, font.handle);
-  Gdiplus::FontFamily family(font.faceName.c_str());
-  const INT fontStyle = font.bold ? Gdiplus::FontStyleBoldItalic : Gdiplus::FontStyleRegular;
-  const int size = static_cast<int>(gdiFont->GetSize());
+  const ARGB textColor = 0xFF000000u | (color & 0x00FFFFFFu);
+  made.font = MakeFont(dc, font.handle);
+  GdipCreateFontFamilyFromName(font.faceName.c_str(), nullptr, &made.family);
+  const INT fontStyle = font.bold ? FontStyleBoldItalic : FontStyleRegular;
+  REAL size = 0;
+  if (made.font) GdipGetFontSize(made.font, &size);
 
-  Gdiplus::StringFormat format(Gdiplus::StringFormat::GenericTypographic());
-  ApplyStyle(format, style);
+  GpStringFormat* typographic = nullptr;
+  GdipStringFormatGetGenericTypographic(&typographic);
+  if (typographic) GdipCloneStringFormat(typographic, &made.format);
+  if (made.format) ApplyStyle(made.format, style);
 
   std::wstring shown = text;
   if ((style & DT_MIDELLIPSIS_UI) && measure) shown = MiddleEllipsisText(text, Width(rect), measure);
 
-  Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(rect.left), static_cast<Gdiplus::REAL>(rect.top),
-                        static_cast<Gdiplus::REAL>(Width(rect)),
-                        static_cast<Gdiplus::REAL>(rect.bottom - rect.top));
-  Gdiplus::GraphicsPath path;
-  path.AddString(shown.c_str(), -1, &family, fontStyle, static_cast<Gdiplus::REAL>(size), layout,
-                 &format);
-  DrawGlowingPath(graphics, path, textColor);
+  if (!made.family || !made.format || GdipCreatePath(FillModeAlternate, &made.path) != Ok) return;
+  const RectF layout(static_cast<REAL>(rect.left), static_cast<REAL>(rect.top),
+                     static_cast<REAL>(Width(rect)), static_cast<REAL>(rect.bottom - rect.top));
+  GdipAddPathString(made.path, shown.c_str(), -1, made.family, fontStyle,
+                    static_cast<REAL>(static_cast<int>(size)), &layout, made.format);
+  DrawGlowingPath(made.graphics, made.path, textColor);
 }

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <cwchar>
 
-#include "stb_image.h"
 #include "uiext/imagecodecs.h"
 #include "uiext/svgrender.h"
 
@@ -49,8 +48,7 @@ unsigned char* SvgToRgba(const std::vector<unsigned char>& bytes, float scale, i
   if (!RenderSvg(bytes.data(), bytes.size(), scale, &rendered, w, h)) return nullptr;
   std::vector<unsigned char> png;
   if (!EncodePngRgba(rendered.data(), *w, *h, &png)) return nullptr;
-  int channels = 0;
-  return stbi_load_from_memory(png.data(), static_cast<int>(png.size()), w, h, &channels, 4);
+  return DecodeRgba(png.data(), png.size(), w, h);
 }
 
 HBITMAP CreateTopDownDib(int width, int height, void** bits) {
@@ -125,16 +123,15 @@ bool ConvertSkinPixels(const unsigned char* rgba, size_t count, DWORD mask, unsi
 LoadedImage* DecodeSkinImage(const std::vector<unsigned char>& bytes, bool svg, float scale,
                              DWORD mask) {
   if (bytes.empty()) return nullptr;
-  int width = 0, height = 0, channels = 0;
+  int width = 0, height = 0;
   unsigned char* rgba = svg ? SvgToRgba(bytes, scale, &width, &height)
-                            : stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()),
-                                                    &width, &height, &channels, 4);
+                            : DecodeRgba(bytes.data(), bytes.size(), &width, &height);
   if (!rgba) return nullptr;
   void* bits = nullptr;
   HBITMAP bitmap = CreateTopDownDib(width, height, &bits);
   if (!bitmap || !bits) {
     if (bitmap) DeleteObject(bitmap);
-    stbi_image_free(rgba);
+    FreeRgba(rgba);
     return nullptr;
   }
   auto* image = new LoadedImage;
@@ -143,7 +140,7 @@ LoadedImage* DecodeSkinImage(const std::vector<unsigned char>& bytes, bool svg, 
   image->height = height;
   image->alpha = ConvertSkinPixels(rgba, static_cast<size_t>(width) * height, mask,
                                    static_cast<unsigned char*>(bits));
-  stbi_image_free(rgba);
+  FreeRgba(rgba);
   return image;
 }
 

@@ -1,27 +1,27 @@
 #pragma once
-// The DirectUI layer the installer window is drawn with.
-#include <windows.h>
-
-class CPaintManagerUI {
- public:
-  static void SetInstance(HINSTANCE instance);
-  static HINSTANCE GetInstance();
-  // The skin is read from this zip archive in memory from now on.
-  static void SetResourceZip(const void* data, unsigned size, const wchar_t* password);
-  // Pumps the thread's messages until WM_QUIT.
-  static void MessageLoop();
-  // Releases the toolkit's process-wide resources.
-  static void Term();
-};
-
-class CWindowWnd {
- public:
-  virtual ~CWindowWnd() = default;
-  // Null when the window cannot be made.
-  virtual HWND Create(HWND parent, const wchar_t* name, DWORD style, DWORD exStyle, int x, int y,
-                      int cx, int cy, HMENU menu);
-  HWND GetHWND() const { return hwnd_; }
-
- protected:
-  HWND hwnd_ = nullptr;
-};
+// The DirectUI layer the installer window is drawn with: include this one header.
+#include "uitoolkit/uidefs.h"
+#include "uitoolkit/uiparse.h"
+#include "uitoolkit/renderengine.h"
+#include "uitoolkit/resourcemanager.h"
+#include "uitoolkit/uimanager.h"
+#include "uitoolkit/dpi.h"
+#include "uitoolkit/controlui.h"
+#include "uitoolkit/containerui.h"
+#include "uitoolkit/verticallayoutui.h"
+#include "uitoolkit/horizontallayoutui.h"
+#include "uitoolkit/tablayoutui.h"
+#include "uitoolkit/labelui.h"
+#include "uitoolkit/textui.h"
+#include "uitoolkit/buttonui.h"
+#include "uitoolkit/optionui.h"
+#include "uitoolkit/checkboxui.h"
+#include "uitoolkit/progressui.h"
+#include "uitoolkit/listcontainerelementui.h"
+#include "uitoolkit/notifypump.h"
+#include "uitoolkit/dialogbuilder.h"
+#include "uitoolkit/windowwnd.h"
+#include "uitoolkit/windowimplbase.h"
+#if __has_include("uitoolkit/richeditui.h")
+#include "uitoolkit/richeditui.h"
+#endif

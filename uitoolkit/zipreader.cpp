@@ -168,3 +168,21 @@ bool ZipReadEntry(HZIP zip, const std::wstring& name, std::vector<unsigned char>
   data->swap(bytes);
   return true;
 }
+
+bool ZipListEntries(HZIP zip, std::vector<std::wstring>* names) {
+  ZipArchive* archive = AsArchive(zip);
+  if (!archive || !names) return false;
+  names->clear();
+  const uLong kUtf8Flag = 1u << 11;
+  for (int result = unzGoToFirstFile(archive->file); result == UNZ_OK;
+       result = unzGoToNextFile(archive->file)) {
+    unz_file_info64 info;
+    char name[1024];
+    if (unzGetCurrentFileInfo64(archive->file, &info, name, sizeof(name), nullptr, 0, nullptr, 0) !=
+        UNZ_OK)
+      return false;
+    name[sizeof(name) - 1] = '\0';  // a longer name comes cut and unterminated
+    names->push_back((info.flag & kUtf8Flag) ? Utf8ToUtf16(name) : ThreadAnsiToUtf16(name));
+  }
+  return true;
+}

@@ -17,3 +17,6 @@ bool ZipFindEntry(HZIP zip, const std::wstring& name, unsigned* size);
 // True when the entry exists, is not empty and unpacks whole (or the reader
 // reports more data) into *data.
 bool ZipReadEntry(HZIP zip, const std::wstring& name, std::vector<unsigned char>* data);
+// The names of every entry, in archive order (names stored as UTF-8 or, without the
+// UTF-8 flag, in the ANSI code page).
+bool ZipListEntries(HZIP zip, std::vector<std::wstring>* names);

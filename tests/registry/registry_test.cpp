@@ -109,6 +109,38 @@ TEST(Registry, ValuesOfTheFourTypesRoundTrip) {
   }
 }
 
+// A REG_SZ text is stored whole however long its expansion: only paths keep the
+// 260-unit buffer.
+TEST(Registry, LongStringValuesAreWrittenWhole) {
+  const std::wstring key = ScratchKey(L"long");
+  const std::wstring temp = TempFolder();
+  struct {
+    const wchar_t* value;
+    std::wstring data;
+    std::wstring stored;
+  } cases[] = {
+      {L"at259", std::wstring(259, L'a'), std::wstring(259, L'a')},
+      {L"at260", std::wstring(260, L'b'), std::wstring(260, L'b')},
+      {L"expands", L"%TEMP%" + std::wstring(300, L'c'), temp + std::wstring(300, L'c')},
+      {L"long", std::wstring(5000, L'd') + L"%TEMP%", std::wstring(5000, L'd') + temp},
+  };
+  std::string code;
+  for (const auto& c : cases)
+    code += "out(Lua_RegAdd('HKCU', " + LuaString(key) + ", " + LuaString(c.value) +
+            ", 'REG_SZ', " + LuaString(c.data) + "))\n";
+  qtest::ScriptRun run = qtest::RunScript(L"reglong", code);
+  ASSERT_EQ(4u, run.lines.size()) << run.run.DebugText();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(qtest::Narrow(c.value));
+    Stored stored = ReadValue(HKEY_CURRENT_USER, key, c.value);
+    EXPECT_EQ(static_cast<DWORD>(REG_SZ), stored.type);
+    const std::string expected = WideBytes(c.stored);
+    EXPECT_TRUE(expected == stored.bytes)  // the texts are too long to print
+        << "stored " << stored.bytes.size() << " bytes, expected " << expected.size();
+  }
+  RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
+}
+
 // REG_BINARY data is read as hexadecimal pairs; a pair that is not hex repeats the
 // byte read before it.
 TEST(Registry, BinaryDataIsReadAsHexPairs) {

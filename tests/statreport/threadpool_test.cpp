@@ -9,8 +9,10 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
+#include "statreport/poolseam.h"
 #include "statreport/threadpool.h"
 
 namespace {
@@ -146,6 +148,39 @@ TEST(ThreadPool, StopWaitsForRunningTaskAndDropsQueued) {
   EXPECT_EQ(queuedRan.load(), 0);
   for (auto& w : queued) EXPECT_TRUE(w.expired());
   EXPECT_TRUE(pool.IsStopped());
+}
+
+// Holds the worker right after it has taken a task off the queue; the test calls
+// Stop meanwhile.
+std::atomic<bool> g_workerHeld{false};
+void HoldWorker() {
+  g_workerHeld = true;
+  Sleep(300);
+}
+
+TEST(ThreadPool, StopReachesATaskTheWorkerHasJustTakenOffTheQueue) {
+  PoolTakeHook previous = SetPoolTakeHook(HoldWorker);
+  ThreadPoolImpl pool;
+  pool.Start();
+  auto task = std::make_shared<StoppableTask>();
+  pool.PostTask(task);
+  for (int i = 0; i < 5000 && !g_workerHeld; ++i) Sleep(1);
+  ASSERT_TRUE(g_workerHeld);
+  pool.Stop();
+  SetPoolTakeHook(previous);
+  EXPECT_TRUE(task->finished);  // taken, so run to its end
+  EXPECT_TRUE(task->stopRequested) << "the task ran without the stop request";
+}
+
+TEST(ThreadPool, ATaskThatThrowsIsReportedAndTheWorkerGoesOn) {
+  ThreadPoolImpl pool;
+  pool.Start();
+  Latch done;
+  pool.PostTask(Job([] { throw std::runtime_error("task failure"); }));
+  pool.PostTask(Job([] { throw 42; }));
+  pool.PostTask(Job([&] { done.Set(); }));
+  EXPECT_TRUE(done.Wait());
+  pool.Stop();
 }
 
 TEST(ThreadPool, StopWaitsForEasyTaskToRunToItsEnd) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "skinfixtures.h"
 
 namespace {
@@ -61,6 +63,15 @@ TEST_F(ZipReaderTest, EmptyOrMissingEntriesReadNothing) {
   EXPECT_FALSE(ZipReadEntry(zip_, L"Image/Zero@125.png", &data));
   EXPECT_FALSE(ZipReadEntry(zip_, L"Image/Missing.png", &data));
   EXPECT_EQ(data.size(), 3u);
+}
+
+TEST_F(ZipReaderTest, ListsEveryEntryInOrder) {
+  std::vector<std::wstring> names;
+  ASSERT_TRUE(ZipListEntries(zip_, &names));
+  ASSERT_GT(names.size(), 10u);
+  EXPECT_EQ(names.front(), L"Image/CheckLicence.png");
+  EXPECT_EQ(names[1], L"Image/CheckLicence@125.png");
+  EXPECT_NE(std::find(names.begin(), names.end(), L"skin@125.dark/a.png"), names.end());
 }
 
 TEST(ZipReader, DamagedEntryFailsToRead) {

@@ -39,8 +39,21 @@ TEST(DllCall, ManyArgumentsArriveInOrderAsWordsUnderBothConventions) {
     local cdecl = lib:Get('CdeclStore', 'int', true)
     out((cdecl(rec, 10, 9, 8, 7, 6, 5, 4, 3, '2', 1.5)))
     out(dump():sub(1, 16))
+    -- Numbers up to 2^32 - 1 keep their unsigned 32-bit pattern; beyond, the one bad word.
+    std(rec, 2147483648, 3221225472, 4294967295, 4294967295.4, 4294967296, -2147483648,
+        -2147483649, 1e10, 2147483650, 4294967295.5)
+    local words = {} for i = 0, 9 do words[#words + 1] = rec:OffsetGetAsUInt32(i * 4) end
+    out(table.concat(words, ' '))
+    -- A Windows call: HKEY_LOCAL_MACHINE (0x80000002) is not HKEY_CLASSES_ROOT.
+    local key = RawBuffer.New(4)
+    out((GLibTab.advapi32:Get('RegOpenKeyExA', 'int')(2147483650, 'SYSTEM\\CurrentControlSet', 0, 131097, key)))
+    GLibTab.advapi32:Get('RegCloseKey')(key:OffsetGetAsUInt32(0))
   )");
-  ExpectLines({"10", "1 -2 3 1 0 0 -2147483648 -2 2147483647 -2147483648", "10", "10 9 8 7 6 5 4 3"}, r);
+  ExpectLines({"10", "1 -2 3 1 0 0 -1 -2 2147483647 -2147483648", "10", "10 9 8 7 6 5 4 3",
+               "2147483648 3221225472 4294967295 4294967295 2147483648 2147483648 2147483648 "
+               "2147483648 2147483650 2147483648",
+               "0"},
+              r);
 }
 
 TEST(DllCall, WrongConventionFlagOrArgumentCountIsSurvived) {
@@ -105,6 +118,17 @@ TEST(DllCall, LastErrorAndOutParameters) {
   ExpectLines({"false\t1234", "false\t3758096385", "true", "-2\t3735928559\t-1\t0",
                "4\txxxx\tx\tnil\t3\txxx\txxxxxxx"},
               r);
+}
+
+TEST(DllCall, ACallObjectWhoseLibraryWasUnloadedIsNotCalled) {
+  qtest::ScriptRun r = RunOk(L"dllunloaded", std::string(kLoadTestLib) + R"(
+    local word = lib:Get('ReturnWord', 'int')
+    out((word(7)))
+    lib:UnLoad()
+    out(select('#', word(7)), (word(7)))
+  )");
+  ExpectLines({"7", "1\t0"}, r);
+  EXPECT_TRUE(r.run.HasDebug("its library is no longer loaded, not called")) << r.run.DebugText();
 }
 
 TEST(DllCall, WindowsLibrariesAndFailedLookups) {

@@ -50,37 +50,44 @@ void RunCases(const Case* cases, size_t count) {
 TEST(NearestInteger, RoundsTiesToEvenAndMapsOutOfRangeAsDocumented) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
+  const uint32_t kBad = 0x80000000u;  // a call argument's word out of range
   struct {
     double value;
     int32_t asInt32;
     uint32_t asUInt32;
+    uint32_t asWord;
   } cases[] = {
-      {0, 0, 0},
-      {2.4, 2, 2},
-      {2.6, 3, 3},
-      {0.5, 0, 0},
-      {1.5, 2, 2},
-      {2.5, 2, 2},
-      {-0.5, 0, 0},
-      {-1.5, -2, 4294967294u},
-      {-2.5, -2, 4294967294u},
-      {-1, -1, 4294967295u},
-      {2147483647, 2147483647, 2147483647u},
-      {2147483647.5, INT32_MIN, 2147483648u},
-      {-2147483648.0, INT32_MIN, 2147483648u},
-      {-2147483649.0, INT32_MIN, 2147483647u},
-      {4294967295.0, INT32_MIN, 4294967295u},
-      {4294967296.0, INT32_MIN, 0},
-      {4294967300.0, INT32_MIN, 4},
-      {1e20, INT32_MIN, 0},
-      {-1e20, INT32_MIN, 0},
-      {inf, INT32_MIN, 0},
-      {-inf, INT32_MIN, 0},
-      {nan, INT32_MIN, 0},
+      {0, 0, 0, 0},
+      {2.4, 2, 2, 2},
+      {2.6, 3, 3, 3},
+      {0.5, 0, 0, 0},
+      {1.5, 2, 2, 2},
+      {2.5, 2, 2, 2},
+      {-0.5, 0, 0, 0},
+      {-1.5, -2, 4294967294u, 4294967294u},
+      {-2.5, -2, 4294967294u, 4294967294u},
+      {-1, -1, 4294967295u, 4294967295u},
+      {2147483647, 2147483647, 2147483647u, 2147483647u},
+      {2147483647.5, INT32_MIN, 2147483648u, 2147483648u},
+      {2147483650.0, INT32_MIN, 2147483650u, 2147483650u},  // HKEY_LOCAL_MACHINE
+      {3221225472.0, INT32_MIN, 3221225472u, 3221225472u},  // GENERIC_READ | GENERIC_WRITE
+      {-2147483648.0, INT32_MIN, 2147483648u, 2147483648u},
+      {-2147483649.0, INT32_MIN, 2147483647u, kBad},
+      {4294967295.0, INT32_MIN, 4294967295u, 4294967295u},
+      {4294967295.4, INT32_MIN, 4294967295u, 4294967295u},
+      {4294967295.5, INT32_MIN, 0, kBad},
+      {4294967296.0, INT32_MIN, 0, kBad},
+      {4294967300.0, INT32_MIN, 4, kBad},
+      {1e20, INT32_MIN, 0, kBad},
+      {-1e20, INT32_MIN, 0, kBad},
+      {inf, INT32_MIN, 0, kBad},
+      {-inf, INT32_MIN, 0, kBad},
+      {nan, INT32_MIN, 0, kBad},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.asInt32, NearestInt32(c.value)) << c.value;
     EXPECT_EQ(c.asUInt32, NearestUInt32(c.value)) << c.value;
+    EXPECT_EQ(c.asWord, NearestWord32(c.value)) << c.value;
   }
 }
 

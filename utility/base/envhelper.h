@@ -17,5 +17,10 @@ inline bool ExpandEnvInPlace(std::wstring& text) {
   return EnvHelper::GetInstance().ExpandEnvInPlace(text);
 }
 
+// Replaces text by its expansion, of any length: for texts that are no paths (a
+// REG_SZ value). False, with text unchanged, when Windows cannot expand it (an
+// expansion beyond 32767 characters).
+bool ExpandEnvWhole(std::wstring& text);
+
 // The text in the ANSI code page; null gives the empty string.
 std::string WideToAnsi(const wchar_t* text);

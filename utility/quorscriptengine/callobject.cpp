@@ -23,7 +23,7 @@ uint32_t ArgumentWord(lua_State* L, int index) {
     case LUA_TBOOLEAN:
       return lua_toboolean(L, index) ? 1 : 0;
     case LUA_TNUMBER:
-      return static_cast<uint32_t>(NearestInt32(lua_tonumber(L, index)));
+      return NearestWord32(lua_tonumber(L, index));  // 0x80000002 stays HKEY_LOCAL_MACHINE
     case LUA_TSTRING:  // the script string's own bytes, read-only, alive for the call
       return Word(lua_tolstring(L, index, nullptr));
     case LUA_TLIGHTUSERDATA:
@@ -56,11 +56,24 @@ void PushResult(lua_State* L, uint32_t result) {
   }
 }
 
+// True when address lies in a module that is loaded now: a call object outlives
+// the library it came from when a script unloads it.
+bool InLoadedModule(const void* address) {
+  HMODULE module = nullptr;
+  return GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            static_cast<LPCWSTR>(address), &module) != FALSE;
+}
+
 }  // namespace
 
 int CallObject(lua_State* L) {
   const void* function = lua_touserdata(L, lua_upvalueindex(3));
-  if (!function) {
+  if (function && !InLoadedModule(function)) {
+    DebugLine(L"call of %p: its library is no longer loaded, not called\r\n", function);
+    function = nullptr;
+  }
+  if (!function) {  // nothing to call: the single number 0
     lua_pushnumber(L, 0);
     return 1;
   }

@@ -127,7 +127,9 @@ int Lua_RegAdd(lua_State* L) {
 
   if (type == L"REG_SZ" || type == L"REG_EXPAND_SZ") {
     std::wstring data = ArgText(L, 5);
-    if (type == L"REG_SZ") ExpandEnvInPlace(data);
+    // A value is no path: it is expanded whole, however long.
+    if (type == L"REG_SZ" && !ExpandEnvWhole(data))
+      DebugLine(L"Lua_RegAdd: %s not expanded, written as given\r\n", value.c_str());
     const DWORD kind = type == L"REG_SZ" ? REG_SZ : REG_EXPAND_SZ;
     RegSetValueExW(key.handle, value.c_str(), 0, kind, reinterpret_cast<const BYTE*>(data.c_str()),
                    static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));

@@ -29,6 +29,13 @@ uint32_t NearestUInt32(lua_Number value) {
   return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(r)));
 }
 
+uint32_t NearestWord32(lua_Number value) {
+  if (!std::isfinite(value)) return 0x80000000u;
+  double r = RoundHalfEven(value);
+  if (r < -2147483648.0 || r > 4294967295.0) return 0x80000000u;
+  return static_cast<uint32_t>(static_cast<int64_t>(r));
+}
+
 int32_t ArgNearestInt32(lua_State* L, int index) {
   int isNumber = 0;
   lua_Number value = lua_tonumberx(L, index, &isNumber);

@@ -1,0 +1,64 @@
+#pragma once
+// A skinned test window built from XML text, message pumping, pixel reads of the
+// back buffer and of the screen, and PNG shots into the test output folder.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "uitoolkit/uitoolkit.h"
+
+namespace uitest {
+
+struct Note {
+  std::wstring type;
+  std::wstring sender;
+  WPARAM wParam;
+  LPARAM lParam;
+};
+
+class TestWindow : public WindowImplBase {
+ public:
+  // Writes the skin into a folder of its own (named after tag) and builds from it.
+  TestWindow(const std::string& skinXml, const std::wstring& tag);
+  ~TestWindow() override;
+
+  // Creates the window with the installer's creation values and pumps until its
+  // first paint. False when it was not created or never painted.
+  bool Open();
+  void Notify(TNotifyUI& msg) override;
+  const wchar_t* GetWindowClassName() const override { return L"UiToolkitTestWindow"; }
+  CPaintManagerUI& Pm() { return m_pm; }
+  template <class T>
+  T* Find(const wchar_t* name, const wchar_t* iface) {
+    CControlUI* c = m_pm.FindControl(name);
+    return c ? static_cast<T*>(c->GetInterface(iface)) : nullptr;
+  }
+  // Notifications received, oldest first.
+  std::vector<Note> notes;
+  size_t Count(const wchar_t* type, const wchar_t* sender = nullptr) const;
+  bool initCalled = false;
+  bool destroyed = false;
+
+ protected:
+  std::wstring GetSkinFile() override { return L"skin.xml"; }
+  void InitWindow() override { initCalled = true; }
+  void OnFinalMessage(HWND hwnd) override;
+
+ private:
+  std::wstring m_folder;
+};
+
+// Runs the message loop's steps (pre-filters included) for at least ms milliseconds,
+// or until done() turns true.
+void Pump(DWORD ms, const std::function<bool()>& done = nullptr);
+// The premultiplied back-buffer pixel (0xAARRGGBB) at client point x, y.
+DWORD BackPixel(CPaintManagerUI& pm, int x, int y);
+// The screen's pixel (0x00RRGGBB) at a client point of the window.
+DWORD ScreenPixel(HWND hwnd, int x, int y);
+// Posts a mouse message at a client point (wParam: MK_ flags).
+void PostMouse(HWND hwnd, UINT msg, int x, int y, WPARAM keys = 0);
+// Saves the back buffer (with its alpha) and the screen under the window as PNGs
+// named <name>-buffer.png and <name>-screen.png in the test output folder.
+void SaveShots(CPaintManagerUI& pm, HWND hwnd, const std::string& name);
+
+}  // namespace uitest

@@ -1,0 +1,185 @@
+// A layered skinned window under Xvfb: its back buffer, what reaches the screen,
+// text alpha, rounded backgrounds, timers, tab selection, Return and Escape.
+#include <gtest/gtest.h>
+
+#include "tests/uitoolkit/uitest_support.h"
+
+namespace {
+using uitest::BackPixel;
+using uitest::Pump;
+using uitest::TestWindow;
+
+std::string Skin(const std::string& windowAttributes, const std::string& body) {
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Window size=\"548,400\" mininfo=\"548,400\" "
+         "caption=\"0,0,0,66\" " +
+         windowAttributes + ">\n<Font id=\"0\" name=\"微软雅黑\" size=\"12\" default=\"true\"/>\n" +
+         "<Font id=\"2\" name=\"微软雅黑\" size=\"16\" bold=\"true\"/>\n" + body + "\n</Window>";
+}
+
+const char kShowcase[] = R"(<VerticalLayout name="root">
+  <Control name="band" height="40" bkcolor="#FF204080"/>
+  <Control name="half" height="40" bkcolor="#80FF0000"/>
+  <Label name="text" height="40" text="Hello 你好 World" textcolor="#FFFFFFFF" font="2"/>
+  <HorizontalLayout height="10" childpadding="10">
+    <Control name="roundrect" width="20" bkcolor="#FF00C000" bkcolorround="6,6"/>
+    <Control name="ellipse" width="10" bkcolor="#FF00C000" bkcolorround="6,6"/>
+    <Control name="square" width="10" bkcolor="#FF00C000" bkcolorround="0,0"/>
+  </HorizontalLayout>
+  <Control/>
+  <HorizontalLayout name="caption" float="true" pos="0,10,548,26">
+    <Control/>
+    <Button name="minbtn" width="16" height="16" bkcolor="#FFCCCCCC"/>
+  </HorizontalLayout>
+</VerticalLayout>)";
+
+BYTE A(DWORD p) { return static_cast<BYTE>(p >> 24); }
+
+// The highest alpha in a rectangle of the back buffer, and whether every pixel is
+// a valid premultiplied one (no channel above its alpha).
+BYTE MaxAlpha(CPaintManagerUI& pm, const RECT& rc, bool* valid) {
+  BYTE best = 0;
+  *valid = true;
+  for (LONG y = rc.top; y < rc.bottom; ++y) {
+    for (LONG x = rc.left; x < rc.right; ++x) {
+      DWORD p = BackPixel(pm, x, y);
+      BYTE a = A(p);
+      best = std::max(best, a);
+      if (((p >> 16) & 0xFF) > a || ((p >> 8) & 0xFF) > a || (p & 0xFF) > a) *valid = false;
+    }
+  }
+  return best;
+}
+
+TEST(UiWindow, LayeredWindowPaintsItsPremultipliedBackBufferToTheScreen) {
+  TestWindow window(Skin("bktrans=\"true\"", kShowcase), L"layered");
+  ASSERT_TRUE(window.Open());
+  HWND hwnd = window.GetHWND();
+  EXPECT_TRUE(window.initCalled);
+  EXPECT_NE(0, ::GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED);
+  RECT client;
+  ::GetClientRect(hwnd, &client);
+  EXPECT_EQ(548, client.right);
+  EXPECT_EQ(400, client.bottom);
+  CPaintManagerUI& pm = window.Pm();
+  EXPECT_EQ(0xFF204080u, BackPixel(pm, 100, 20));
+  EXPECT_EQ(0x80800000u, BackPixel(pm, 100, 60));  // half-transparent red, premultiplied
+  EXPECT_EQ(0u, BackPixel(pm, 100, 300));          // nothing painted: transparent
+  EXPECT_EQ(0x204080u, uitest::ScreenPixel(hwnd, 100, 20));
+  uitest::SaveShots(pm, hwnd, "uiwindow-layered");
+}
+
+TEST(UiWindow, TextKeepsItsAlphaInTheBufferWithGdiAndGdiplus) {
+  for (const char* attributes : {"bktrans=\"true\"", "bktrans=\"true\" gdiplustext=\"true\" textrenderinghint=\"5\""}) {
+    TestWindow window(Skin(attributes, kShowcase), L"text");
+    ASSERT_TRUE(window.Open()) << attributes;
+    bool valid = false;
+    BYTE alpha = MaxAlpha(window.Pm(), window.Pm().FindControl(L"text")->GetPos(), &valid);
+    EXPECT_GT(alpha, 200) << attributes;
+    EXPECT_TRUE(valid) << attributes;
+    if (strstr(attributes, "gdiplus")) uitest::SaveShots(window.Pm(), window.GetHWND(), "uiwindow-gdiplustext");
+  }
+}
+
+TEST(UiWindow, RoundedBackgroundIsARoundedRectangleOrAnEllipse) {
+  TestWindow window(Skin("bktrans=\"true\"", kShowcase), L"round");
+  ASSERT_TRUE(window.Open());
+  CPaintManagerUI& pm = window.Pm();
+  RECT rr = pm.FindControl(L"roundrect")->GetPos();
+  RECT el = pm.FindControl(L"ellipse")->GetPos();
+  RECT sq = pm.FindControl(L"square")->GetPos();
+  ASSERT_EQ(20, rr.right - rr.left);
+  ASSERT_EQ(10, el.bottom - el.top);
+  // 20 x 10 with radii 6: corners cut, the straight top edge between them full.
+  EXPECT_LT(A(BackPixel(pm, rr.left, rr.top)), 64);
+  EXPECT_GT(A(BackPixel(pm, rr.left + 10, rr.top)), 160);
+  EXPECT_EQ(255, A(BackPixel(pm, rr.left + 10, rr.top + 5)));
+  // 10 x 10: the inscribed ellipse, whose top row is covered only in the middle.
+  EXPECT_LT(A(BackPixel(pm, el.left, el.top)), 64);
+  EXPECT_LT(A(BackPixel(pm, el.left + 1, el.top)), 100);
+  EXPECT_LT(A(BackPixel(pm, el.right - 1, el.bottom - 1)), 64);
+  EXPECT_EQ(255, A(BackPixel(pm, el.left + 5, el.top + 5)));
+  // Radii 0: the plain rectangle, corners included.
+  EXPECT_EQ(0xFF00C000u, BackPixel(pm, sq.left, sq.top));
+  EXPECT_EQ(0xFF00C000u, BackPixel(pm, sq.right - 1, sq.bottom - 1));
+}
+
+TEST(UiWindow, TimersArriveAsTimerNotificationsUntilKilled) {
+  TestWindow window(Skin("bktrans=\"true\"", kShowcase), L"timer");
+  ASSERT_TRUE(window.Open());
+  CControlUI* band = window.Pm().FindControl(L"band");
+  ASSERT_TRUE(window.Pm().SetTimer(band, 7, 20));
+  Pump(2000, [&]() { return window.Count(L"timer", L"band") >= 2; });
+  ASSERT_GE(window.Count(L"timer", L"band"), 2u);
+  for (const auto& note : window.notes) {
+    if (note.type == L"timer") EXPECT_EQ(7u, note.wParam);
+  }
+  EXPECT_TRUE(window.Pm().KillTimer(band, 7));
+  Pump(30);
+  size_t seen = window.Count(L"timer");
+  Pump(150);
+  EXPECT_EQ(seen, window.Count(L"timer"));
+}
+
+TEST(UiWindow, TabSelectionNotifiesOnlyWhenAsked) {
+  TestWindow window(Skin("bktrans=\"true\"", R"(<VerticalLayout><TabLayout name="tab">
+      <VerticalLayout name="p0"/><VerticalLayout name="p1"/><VerticalLayout name="p2"/>
+    </TabLayout></VerticalLayout>)"),
+                    L"tab");
+  ASSERT_TRUE(window.Open());
+  auto* tab = window.Find<CTabLayoutUI>(L"tab", L"TabLayout");
+  ASSERT_NE(nullptr, tab);
+  EXPECT_EQ(0, tab->GetCurSel());
+  EXPECT_TRUE(window.Pm().FindControl(L"p0")->IsVisible());
+  EXPECT_FALSE(window.Pm().FindControl(L"p1")->IsVisible());
+  EXPECT_TRUE(tab->SelectItem(1));
+  ASSERT_EQ(1u, window.Count(L"tabselect", L"tab"));
+  EXPECT_EQ(1u, window.notes.back().wParam);
+  EXPECT_EQ(0, window.notes.back().lParam);
+  EXPECT_TRUE(tab->SelectItem(2, false));
+  EXPECT_EQ(1u, window.Count(L"tabselect"));
+  EXPECT_EQ(2, tab->GetCurSel());
+  EXPECT_TRUE(window.Pm().FindControl(L"p2")->IsVisible());
+  EXPECT_FALSE(window.Pm().FindControl(L"p1")->IsVisible());
+  EXPECT_FALSE(tab->SelectItem(3));
+}
+
+TEST(UiWindow, ReturnAndEscapeAreConsumedAndNothingCloses) {
+  TestWindow window(Skin("bktrans=\"true\"", R"(<VerticalLayout><Button name="ok" height="30" text="OK"/></VerticalLayout>)"),
+                    L"keys");
+  ASSERT_TRUE(window.Open());
+  HWND hwnd = window.GetHWND();
+  window.Pm().FindControl(L"ok")->SetFocus();
+  ASSERT_EQ(window.Pm().FindControl(L"ok"), window.Pm().GetFocus());
+  for (WPARAM key : {VK_RETURN, VK_ESCAPE}) {
+    ::PostMessageW(hwnd, WM_KEYDOWN, key, 0);
+    ::PostMessageW(hwnd, WM_KEYUP, key, 0);
+  }
+  Pump(200);
+  EXPECT_TRUE(::IsWindow(hwnd));
+  EXPECT_EQ(0u, window.Count(L"click"));
+  // The space bar is not filtered: it reaches the focused button.
+  ::PostMessageW(hwnd, WM_KEYDOWN, VK_SPACE, 0);
+  Pump(200, [&]() { return window.Count(L"click") > 0; });
+  EXPECT_EQ(1u, window.Count(L"click", L"ok"));
+}
+
+TEST(UiWindow, MinButtonMinimisesThroughTheBaseMap) {
+  TestWindow window(Skin("bktrans=\"true\"", kShowcase), L"minbtn");
+  ASSERT_TRUE(window.Open());
+  HWND hwnd = window.GetHWND();
+  RECT rc = window.Pm().FindControl(L"minbtn")->GetPos();
+  int x = (rc.left + rc.right) / 2, y = (rc.top + rc.bottom) / 2;
+  uitest::PostMouse(hwnd, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  uitest::PostMouse(hwnd, WM_LBUTTONUP, x, y);
+  Pump(2000, [&]() { return ::IsIconic(hwnd) != FALSE; });
+  EXPECT_EQ(1u, window.Count(L"click", L"minbtn"));
+  EXPECT_TRUE(::IsIconic(hwnd));
+}
+
+TEST(UiWindow, ASkinThatCannotBeReadRefusesTheWindow) {
+  TestWindow window("<Window><VerticalLayout", L"broken");
+  EXPECT_FALSE(window.Open());
+  EXPECT_EQ(nullptr, window.GetHWND());
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+#include "uitoolkit/checkboxui.h"
+
+#include "uitoolkit/uimanager.h"
+#include "uitoolkit/uiparse.h"
+
+const wchar_t* CCheckBoxUI::GetClass() const { return L"CheckBoxUI"; }
+
+LPVOID CCheckBoxUI::GetInterface(const wchar_t* name) {
+  if (name && wcscmp(name, L"CheckBox") == 0) return this;
+  return COptionUI::GetInterface(name);
+}
+
+void CCheckBoxUI::DoEvent(TEventUI& event) {
+  if (m_bAutoCheck && (event.Type == UIEVENT_BUTTONDOWN || event.Type == UIEVENT_DBLCLICK)) {
+    if (::PtInRect(&m_rcItem, event.ptMouse) && IsEnabled()) {
+      Selected(!IsSelected());
+      if (m_pManager) m_pManager->SendNotify(this, L"checkclick");
+      Invalidate();
+    }
+    return;
+  }
+  COptionUI::DoEvent(event);
+}
+
+void CCheckBoxUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
+  if (name == L"EnableAutoCheck") m_bAutoCheck = ParseBool(value);
+  COptionUI::SetAttribute(name, value);
+}

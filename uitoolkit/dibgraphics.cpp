@@ -1,0 +1,96 @@
+#include "uitoolkit/dibgraphics.h"
+
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include "uitoolkit/renderengine.h"
+
+namespace {
+ULONG_PTR g_gdiplusToken = 0;
+
+Gdiplus::Color ToColor(DWORD c) {
+  return Gdiplus::Color(static_cast<BYTE>(c >> 24), static_cast<BYTE>(c >> 16),
+                        static_cast<BYTE>(c >> 8), static_cast<BYTE>(c));
+}
+
+// The figure over (left, top) .. (right - 1, bottom - 1): quarter-ellipse corners,
+// or the inscribed ellipse when the radii take the whole width and height.
+void AddRoundFigure(Gdiplus::GraphicsPath& path, const RECT& rc, int rx, int ry) {
+  Gdiplus::REAL x = static_cast<Gdiplus::REAL>(rc.left), y = static_cast<Gdiplus::REAL>(rc.top);
+  Gdiplus::REAL w = static_cast<Gdiplus::REAL>(rc.right - 1 - rc.left);
+  Gdiplus::REAL h = static_cast<Gdiplus::REAL>(rc.bottom - 1 - rc.top);
+  if (2 * rx < rc.right - rc.left || 2 * ry < rc.bottom - rc.top) {
+    Gdiplus::REAL dx = static_cast<Gdiplus::REAL>(2 * rx), dy = static_cast<Gdiplus::REAL>(2 * ry);
+    path.AddArc(x, y, dx, dy, 180, 90);
+    path.AddArc(x + w - dx, y, dx, dy, 270, 90);
+    path.AddArc(x + w - dx, y + h - dy, dx, dy, 0, 90);
+    path.AddArc(x, y + h - dy, dx, dy, 90, 90);
+    path.CloseFigure();
+  } else {
+    path.AddEllipse(x, y, w, h);
+  }
+}
+}  // namespace
+
+bool DibGraphics::StartGdiplus() {
+  if (g_gdiplusToken) return true;
+  Gdiplus::GdiplusStartupInput input;
+  return Gdiplus::GdiplusStartup(&g_gdiplusToken, &input, nullptr) == Gdiplus::Ok;
+}
+
+void DibGraphics::StopGdiplus() {
+  if (!g_gdiplusToken) return;
+  Gdiplus::GdiplusShutdown(g_gdiplusToken);
+  g_gdiplusToken = 0;
+}
+
+DibGraphics::DibGraphics(HDC hdc) {
+  if (!StartGdiplus()) return;
+  int width, height, stride;
+  DWORD* pixels = CRenderEngine::GetDibPixels(hdc, &width, &height, &stride);
+  if (pixels) {
+    m_bitmap.reset(new Gdiplus::Bitmap(width, height, stride, PixelFormat32bppPARGB,
+                                       reinterpret_cast<BYTE*>(pixels)));
+    m_graphics.reset(new Gdiplus::Graphics(m_bitmap.get()));
+    RECT clip;
+    if (::GetClipBox(hdc, &clip) != ERROR) {
+      m_graphics->SetClip(Gdiplus::Rect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
+    }
+  } else {
+    m_graphics.reset(new Gdiplus::Graphics(hdc));
+  }
+  if (m_graphics->GetLastStatus() != Gdiplus::Ok) m_graphics.reset();
+}
+
+DibGraphics::~DibGraphics() {
+  m_graphics.reset();
+  m_bitmap.reset();
+}
+
+void DibGraphics::FillRect(const RECT& rc, DWORD color) {
+  if (!m_graphics) return;
+  Gdiplus::SolidBrush brush(ToColor(color));
+  m_graphics->FillRectangle(&brush, static_cast<INT>(rc.left), static_cast<INT>(rc.top),
+                            static_cast<INT>(rc.right - rc.left), static_cast<INT>(rc.bottom - rc.top));
+}
+
+void DibGraphics::FillRound(const RECT& rc, int rx, int ry, DWORD color) {
+  if (!m_graphics) return;
+  m_graphics->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+  Gdiplus::GraphicsPath path;
+  AddRoundFigure(path, rc, rx, ry);
+  Gdiplus::SolidBrush brush(ToColor(color));
+  Gdiplus::Pen pen(ToColor(color), 1);
+  m_graphics->FillPath(&brush, &path);
+  m_graphics->DrawPath(&pen, &path);
+}
+
+void DibGraphics::StrokeRound(const RECT& rc, int size, int rx, int ry, DWORD color) {
+  if (!m_graphics) return;
+  m_graphics->SetSmoothingMode(Gdiplus::SmoothingModeHighQuality);
+  Gdiplus::GraphicsPath path;
+  AddRoundFigure(path, rc, rx, ry);
+  Gdiplus::Pen pen(ToColor(color), static_cast<Gdiplus::REAL>(size));
+  m_graphics->DrawPath(&pen, &path);
+}

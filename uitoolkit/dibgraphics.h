@@ -1,0 +1,35 @@
+#pragma once
+// A GDI+ graphics object drawing into the premultiplied pixels of the DIB section
+// selected into a DC (so alpha comes out right), or into the DC itself when it
+// holds none. Clipped to the DC's clip box. GDI+ is started on first use.
+#include <windows.h>
+
+#include <memory>
+
+namespace Gdiplus {
+class Bitmap;
+class Graphics;
+}  // namespace Gdiplus
+
+class DibGraphics {
+ public:
+  explicit DibGraphics(HDC hdc);
+  ~DibGraphics();
+  DibGraphics(const DibGraphics&) = delete;
+  DibGraphics& operator=(const DibGraphics&) = delete;
+
+  // Null when GDI+ could not be used.
+  Gdiplus::Graphics* Get() const { return m_graphics.get(); }
+  void FillRect(const RECT& rc, DWORD color);
+  // The rounded background figure (see CRenderEngine::DrawRoundColor).
+  void FillRound(const RECT& rc, int rx, int ry, DWORD color);
+  void StrokeRound(const RECT& rc, int size, int rx, int ry, DWORD color);
+
+  // Starts GDI+ once for the toolkit; StopGdiplus undoes it.
+  static bool StartGdiplus();
+  static void StopGdiplus();
+
+ private:
+  std::unique_ptr<Gdiplus::Bitmap> m_bitmap;
+  std::unique_ptr<Gdiplus::Graphics> m_graphics;
+};

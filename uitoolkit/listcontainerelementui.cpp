@@ -1,0 +1,81 @@
+#include "uitoolkit/listcontainerelementui.h"
+
+#include "uitoolkit/uimanager.h"
+#include "uitoolkit/uiparse.h"
+
+const wchar_t* CListContainerElementUI::GetClass() const { return L"ListContainerElementUI"; }
+
+LPVOID CListContainerElementUI::GetInterface(const wchar_t* name) {
+  if (name && wcscmp(name, L"ListItem") == 0) return static_cast<IListItemUI*>(this);
+  if (name && wcscmp(name, L"ListContainerElement") == 0) return this;
+  return CHorizontalLayoutUI::GetInterface(name);
+}
+
+bool CListContainerElementUI::Select(bool select, bool triggerEvent) {
+  if (m_bSelected == select) return false;
+  m_bSelected = select;
+  Invalidate();
+  if (triggerEvent && m_pManager) m_pManager->SendNotify(this, L"itemselect", select ? 1 : 0);
+  return true;
+}
+
+void CListContainerElementUI::DoEvent(TEventUI& event) {
+  if (event.pSender == this && IsEnabled()) {
+    switch (event.Type) {
+      case UIEVENT_BUTTONDOWN:
+      case UIEVENT_RBUTTONDOWN:
+        Select(true);
+        if (m_pManager) m_pManager->SendNotify(this, L"itemclick");
+        return;
+      case UIEVENT_BUTTONUP:
+      case UIEVENT_RBUTTONUP:
+        return;
+      case UIEVENT_MOUSEENTER:
+        m_bHot = true;
+        Invalidate();
+        break;
+      case UIEVENT_MOUSELEAVE:
+        m_bHot = false;
+        Invalidate();
+        break;
+      default:
+        break;
+    }
+  }
+  CHorizontalLayoutUI::DoEvent(event);
+}
+
+void CListContainerElementUI::PaintBkColor(HDC hdc) {
+  if (m_bSelected && m_dwSelectedBkColor != 0) {
+    PaintColor(hdc, m_dwSelectedBkColor);
+  } else if (m_bHot && m_dwHotBkColor != 0) {
+    PaintColor(hdc, m_dwHotBkColor);
+  } else {
+    CHorizontalLayoutUI::PaintBkColor(hdc);
+  }
+}
+
+void CListContainerElementUI::PaintStatusImage(HDC hdc) {
+  if (m_bSelected && !m_sSelectedImage.empty()) {
+    DrawImage(hdc, m_sSelectedImage);
+  } else if (m_bHot && !m_sHotImage.empty()) {
+    DrawImage(hdc, m_sHotImage);
+  }
+}
+
+void CListContainerElementUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
+  if (name == L"selected") {
+    Select(ParseBool(value), false);
+  } else if (name == L"selectedbkcolor") {
+    m_dwSelectedBkColor = ParseColor(value);
+  } else if (name == L"hotbkcolor") {
+    m_dwHotBkColor = ParseColor(value);
+  } else if (name == L"selectedimage") {
+    m_sSelectedImage = value;
+  } else if (name == L"hotimage") {
+    m_sHotImage = value;
+  } else {
+    CHorizontalLayoutUI::SetAttribute(name, value);
+  }
+}
+

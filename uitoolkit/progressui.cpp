@@ -1,0 +1,81 @@
+#include "uitoolkit/progressui.h"
+
+#include <algorithm>
+
+#include "uitoolkit/uimanager.h"
+#include "uitoolkit/uiparse.h"
+
+const wchar_t* CProgressUI::GetClass() const { return L"ProgressUI"; }
+
+LPVOID CProgressUI::GetInterface(const wchar_t* name) {
+  if (name && wcscmp(name, L"Progress") == 0) return this;
+  return CLabelUI::GetInterface(name);
+}
+
+void CProgressUI::SetMinValue(int value) {
+  m_nMin = value;
+  SetValue(m_nValue);
+  Invalidate();
+}
+
+void CProgressUI::SetMaxValue(int value) {
+  m_nMax = value;
+  SetValue(m_nValue);
+  Invalidate();
+}
+
+void CProgressUI::SetValue(int value) {
+  value = std::max(m_nMin, std::min(value, std::max(m_nMin, m_nMax)));
+  if (value == m_nValue) return;
+  m_nValue = value;
+  Invalidate();
+}
+
+std::wstring CProgressUI::GetForeImageModifier() const {
+  int width = m_rcItem.right - m_rcItem.left;
+  int height = m_rcItem.bottom - m_rcItem.top;
+  int span = m_nMax - m_nMin;
+  RECT rc = {0, 0, width, height};
+  if (span > 0) {
+    if (m_bHorizontal) {
+      rc.right = static_cast<int>(static_cast<long long>(m_nValue - m_nMin) * width / span);
+    } else {
+      rc.top = height - static_cast<int>(static_cast<long long>(m_nValue - m_nMin) * height / span);
+    }
+  }
+  if (m_pManager) {
+    rc.left = m_pManager->UnscaleValue(rc.left);
+    rc.top = m_pManager->UnscaleValue(rc.top);
+    rc.right = m_pManager->UnscaleValue(rc.right);
+    rc.bottom = m_pManager->UnscaleValue(rc.bottom);
+  }
+  wchar_t modifier[128];
+  if (m_bStretchForeImage) {
+    swprintf(modifier, 128, L"dest='%ld,%ld,%ld,%ld'", rc.left, rc.top, rc.right, rc.bottom);
+  } else {
+    swprintf(modifier, 128, L"dest='%ld,%ld,%ld,%ld' source='%ld,%ld,%ld,%ld'", rc.left, rc.top,
+             rc.right, rc.bottom, rc.left, rc.top, rc.right, rc.bottom);
+  }
+  return modifier;
+}
+
+void CProgressUI::PaintForeImage(HDC hdc) {
+  if (m_sForeImage.empty() || m_nValue <= m_nMin) return;
+  DrawImage(hdc, m_sForeImage, GetForeImageModifier());
+}
+
+void CProgressUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
+  if (name == L"hor") {
+    SetHorizontal(ParseBool(value));
+  } else if (name == L"min") {
+    SetMinValue(ParseInt(value));
+  } else if (name == L"max") {
+    SetMaxValue(ParseInt(value));
+  } else if (name == L"value") {
+    SetValue(ParseInt(value));
+  } else if (name == L"isstretchfore") {
+    SetStretchForeImage(ParseBool(value));
+  } else {
+    CLabelUI::SetAttribute(name, value);
+  }
+}

@@ -1,0 +1,201 @@
+// CRenderEngine: text, GDI or GDI+, with its alpha kept in a 32-bit buffer.
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "uiext/outlinetext.h"
+#include "uitoolkit/dibgraphics.h"
+#include "uitoolkit/renderengine.h"
+#include "uitoolkit/uimanager.h"
+
+namespace {
+const UINT kMidEllipsis = DT_MIDELLIPSIS_UI;
+
+// GDI draws text with alpha 0: the text is drawn white on black into a scratch
+// bitmap, whose channels are then the coverage with which the colour is blended
+// into the target's premultiplied pixels.
+void DrawTextGdiBlended(HDC hdc, HFONT font, const RECT& rc, const std::wstring& text, DWORD color,
+                        UINT style, DWORD* pixels, int width, int height, int stride) {
+  RECT area = (style & DT_NOCLIP) != 0 ? RECT{0, 0, width, height} : rc;
+  RECT clip;
+  int kind = ::GetClipBox(hdc, &clip);
+  if (kind == NULLREGION) return;
+  RECT bounds = {0, 0, width, height};
+  if (kind != ERROR) ::IntersectRect(&bounds, &bounds, &clip);
+  if (!::IntersectRect(&area, &area, &bounds)) return;
+  const int w = area.right - area.left, h = area.bottom - area.top;
+
+  void* scratchBits = nullptr;
+  HBITMAP scratch = CRenderEngine::CreateDib32(w, h, &scratchBits);
+  if (!scratch) return;
+  HDC mem = ::CreateCompatibleDC(hdc);
+  HGDIOBJ oldBitmap = ::SelectObject(mem, scratch);
+  HGDIOBJ oldFont = ::SelectObject(mem, font);
+  ::SetBkMode(mem, TRANSPARENT);
+  ::SetTextColor(mem, RGB(255, 255, 255));
+  ::SetViewportOrgEx(mem, -area.left, -area.top, nullptr);
+  RECT r = rc;
+  ::DrawTextW(mem, text.c_str(), static_cast<int>(text.size()), &r, style & ~kMidEllipsis);
+  ::GdiFlush();
+
+  const DWORD ca = color >> 24;
+  const DWORD cr = (color >> 16) & 0xFF, cg = (color >> 8) & 0xFF, cb = color & 0xFF;
+  const DWORD* cover = static_cast<const DWORD*>(scratchBits);
+  for (int y = 0; y < h; ++y) {
+    DWORD* row = reinterpret_cast<DWORD*>(reinterpret_cast<BYTE*>(pixels) + (area.top + y) * stride);
+    for (int x = 0; x < w; ++x) {
+      DWORD c = cover[y * w + x];
+      if ((c & 0xFFFFFF) == 0) continue;
+      DWORD kb = (c & 0xFF) * ca / 255, kg = ((c >> 8) & 0xFF) * ca / 255, kr = ((c >> 16) & 0xFF) * ca / 255;
+      DWORD ka = std::max(kb, std::max(kg, kr));
+      DWORD d = row[area.left + x];
+      DWORD db = d & 0xFF, dg = (d >> 8) & 0xFF, dr = (d >> 16) & 0xFF, da = d >> 24;
+      DWORD ob = (cb * kb + db * (255 - kb)) / 255;
+      DWORD og = (cg * kg + dg * (255 - kg)) / 255;
+      DWORD orr = (cr * kr + dr * (255 - kr)) / 255;
+      DWORD oa = ka + da * (255 - ka) / 255;
+      oa = std::max(oa, std::max(ob, std::max(og, orr)));
+      row[area.left + x] = (oa << 24) | (orr << 16) | (og << 8) | ob;
+    }
+  }
+  ::SelectObject(mem, oldFont);
+  ::SelectObject(mem, oldBitmap);
+  ::DeleteDC(mem);
+  CRenderEngine::UnregisterTopDownDib(scratch);
+  ::DeleteObject(scratch);
+}
+
+void DrawTextGdi(HDC hdc, HFONT font, RECT& rc, const std::wstring& text, DWORD color, UINT style) {
+  if ((style & DT_CALCRECT) != 0) {
+    HGDIOBJ old = ::SelectObject(hdc, font);
+    ::DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &rc, style & ~kMidEllipsis);
+    ::SelectObject(hdc, old);
+    return;
+  }
+  int width, height, stride;
+  DWORD* pixels = CRenderEngine::GetDibPixels(hdc, &width, &height, &stride);
+  if (pixels) {
+    DrawTextGdiBlended(hdc, font, rc, text, color, style, pixels, width, height, stride);
+    return;
+  }
+  HGDIOBJ old = ::SelectObject(hdc, font);
+  int mode = ::SetBkMode(hdc, TRANSPARENT);
+  COLORREF oldColor = ::SetTextColor(hdc, RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF));
+  ::DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &rc, style & ~kMidEllipsis);
+  ::SetTextColor(hdc, oldColor);
+  ::SetBkMode(hdc, mode);
+  ::SelectObject(hdc, old);
+}
+
+void SetFormat(Gdiplus::StringFormat& format, UINT style) {
+  INT flags = 0;
+  if ((style & DT_SINGLELINE) != 0) flags |= Gdiplus::StringFormatFlagsNoWrap;
+  if ((style & DT_NOCLIP) != 0) flags |= Gdiplus::StringFormatFlagsNoClip;
+  format.SetFormatFlags(flags);
+  if ((style & DT_END_ELLIPSIS) != 0) format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
+  if ((style & DT_CENTER) != 0) {
+    format.SetAlignment(Gdiplus::StringAlignmentCenter);
+  } else if ((style & DT_RIGHT) != 0) {
+    format.SetAlignment(Gdiplus::StringAlignmentFar);
+  } else {
+    format.SetAlignment(Gdiplus::StringAlignmentNear);
+  }
+  if ((style & DT_VCENTER) != 0) {
+    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+  } else if ((style & DT_BOTTOM) != 0) {
+    format.SetLineAlignment(Gdiplus::StringAlignmentFar);
+  } else {
+    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
+  }
+}
+
+void DrawTextGdiplus(HDC hdc, CPaintManagerUI* manager, HFONT hfont, RECT& rc, const std::wstring& text,
+                     DWORD color, UINT style) {
+  if (!DibGraphics::StartGdiplus()) return;
+  // From the wide LOGFONT: the HFONT constructor goes through the ANSI form, which
+  // loses a CJK face name.
+  LOGFONTW logfont = {};
+  ::GetObjectW(hfont, sizeof(logfont), &logfont);
+  Gdiplus::Font font(hdc, &logfont);
+  Gdiplus::StringFormat format;
+  SetFormat(format, style);
+  const int length = static_cast<int>(text.size());
+  if ((style & DT_CALCRECT) != 0) {
+    Gdiplus::Graphics graphics(hdc);
+    graphics.SetTextRenderingHint(
+        static_cast<Gdiplus::TextRenderingHint>(manager->GetGdiplusTextRenderingHint()));
+    Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(rc.left), static_cast<Gdiplus::REAL>(rc.top),
+                          static_cast<Gdiplus::REAL>(std::max<LONG>(rc.right - rc.left, 1)),
+                          static_cast<Gdiplus::REAL>(std::max<LONG>(rc.bottom - rc.top, 1)));
+    Gdiplus::RectF bounds;
+    graphics.MeasureString(text.c_str(), length, &font, layout, &format, &bounds);
+    rc.right = rc.left + static_cast<LONG>(std::ceil(bounds.Width));
+    rc.bottom = rc.top + static_cast<LONG>(std::ceil(bounds.Height));
+    return;
+  }
+  DibGraphics target(hdc);
+  Gdiplus::Graphics* graphics = target.Get();
+  if (!graphics) return;
+  graphics->SetTextRenderingHint(
+      static_cast<Gdiplus::TextRenderingHint>(manager->GetGdiplusTextRenderingHint()));
+  Gdiplus::SolidBrush brush(Gdiplus::Color(static_cast<BYTE>(color >> 24), static_cast<BYTE>(color >> 16),
+                                           static_cast<BYTE>(color >> 8), static_cast<BYTE>(color)));
+  Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(rc.left), static_cast<Gdiplus::REAL>(rc.top),
+                        static_cast<Gdiplus::REAL>(rc.right - rc.left),
+                        static_cast<Gdiplus::REAL>(rc.bottom - rc.top));
+  graphics->DrawString(text.c_str(), length, &font, layout, &format, &brush);
+}
+}  // namespace
+
+std::wstring CRenderEngine::MidEllipsis(HDC hdc, CPaintManagerUI* manager, const RECT& rc,
+                                        const std::wstring& text, int font, UINT style) {
+  const int n = static_cast<int>(text.size());
+  const LONG room = rc.right - rc.left;
+  UINT measureStyle = (style & ~kMidEllipsis) | DT_CALCRECT;
+  RECT measure = {0, 0, 0, 0};
+  DrawText(hdc, manager, measure, text, 0, font, measureStyle);
+  int half = n / 2;
+  int k = half + 1;
+  std::wstring candidate = text;
+  while (k < n && measure.right - measure.left > room) {
+    --half;
+    ++k;
+    candidate = text.substr(0, std::max(half, 0)) + L"..." + text.substr(k);
+    DrawText(hdc, manager, measure, candidate, 0, font, measureStyle);
+  }
+  return measure.right - measure.left <= room ? candidate : text;
+}
+
+void CRenderEngine::DrawText(HDC hdc, CPaintManagerUI* manager, RECT& rc, const std::wstring& text,
+                             DWORD color, int font, UINT style) {
+  if (!manager || !hdc) return;
+  if (text.empty()) {
+    if ((style & DT_CALCRECT) != 0) {
+      rc.right = rc.left;
+      rc.bottom = rc.top;
+    }
+    return;
+  }
+  HFONT hfont = manager->GetFont(font);
+  const bool measuring = (style & DT_CALCRECT) != 0;
+  if (manager->IsTextDesigner() && !measuring) {
+    HGDIOBJ old = ::SelectObject(hdc, hfont);
+    DrawOutlineText(hdc, manager, rc, text.c_str(), static_cast<int>(text.size()), color, font, style);
+    ::SelectObject(hdc, old);
+    return;
+  }
+  if ((style & kMidEllipsis) != 0 && !measuring) {
+    std::wstring shortened = MidEllipsis(hdc, manager, rc, text, font, style);
+    DrawText(hdc, manager, rc, shortened, color, font, style & ~kMidEllipsis);
+    return;
+  }
+  if (manager->IsUseGdiplusText()) {
+    DrawTextGdiplus(hdc, manager, hfont, rc, text, color, style);
+  } else {
+    DrawTextGdi(hdc, hfont, rc, text, color, style);
+  }
+}
