@@ -95,6 +95,9 @@ struct Window {
   void ClickWhileHeld(const std::wstring& text, std::initializer_list<const skin::Place*> places) const {
     HWND box = Box(text);
     ASSERT_NE(box, nullptr) << qtest::Narrow(text);
+    // The box opens over the window's middle: moved aside, as a user would drag it.
+    SetWindowPos(box, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Sleep(200);
     for (const skin::Place* place : places) Click(*place);
     Sleep(800);
     EXPECT_EQ(VisibleBoxes(pid, text), 1);
