@@ -27,9 +27,9 @@ SRes ExtractFromFile(const std::wstring& path, const std::wstring& folder,
   input.file.handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (input.file.handle == INVALID_HANDLE_VALUE) return SZ_ERROR_FAIL;
-  SRes res = Extract7zToDirectory(&input.vt, folder, progress, error);
-  CloseHandle(input.file.handle);
-  return res;
+  // Closed also when a script error raised in a callback's bridge unwinds the extraction.
+  ScopeGuard close([&] { CloseHandle(input.file.handle); });
+  return Extract7zToDirectory(&input.vt, folder, progress, error);
 }
 
 // *loaded is false (and its debug line written) when the resource cannot be found or loaded.
@@ -49,15 +49,9 @@ SRes ExtractFromResource(const ResourceArg& source, const std::wstring& folder,
   BYTE* bytes = static_cast<BYTE*>(LockResource(resource));
   DWORD size = SizeofResource(module, info);
   SwapLeadingBytes(bytes, size);
-  // The private copy is taken after the exchange; without it the stream is empty.
-  void* copy = bytes && size ? HeapAlloc(GetProcessHeap(), 0, size) : nullptr;
-  ScopeGuard freeCopy([&] {
-    if (copy) HeapFree(GetProcessHeap(), 0, copy);
-    copy = nullptr;
-  });
-  if (copy) memcpy(copy, bytes, size);
+  // Decoded straight from the loaded resource (read only, never written while read).
   MemoryInStream stream;
-  MemoryInStream_Init(&stream, copy, copy ? size : 0);
+  MemoryInStream_Init(&stream, bytes, bytes ? size : 0);
   return Extract7zToDirectory(&stream.vt, folder, progress, error);
 }
 
