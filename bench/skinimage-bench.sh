@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # bench/skinimage-bench.sh [BUILD_DIR] [SCALE]
-# Skin images under Wine: parsing every image descriptor of the shipped skin (about 30
-# images) at 150 % and loading each image once, as a window's first paint does, with
-# the skin archive kept open in memory; and the render of the 548 x 400 start-page
-# SVG alone and through the whole loader (render, PNG round trip, conversion).
+# Skin images under Wine, through a window manager: parsing every image descriptor of
+# the shipped skin (about 30) at 150 % and loading each image once, as a window's first
+# paint does, with the skin archive kept open in memory; and the render of the
+# 548 x 400 start-page SVG alone and through the whole loader (render, PNG round
+# trip, conversion).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=$(cd "${1:-$ROOT/build}" && pwd)

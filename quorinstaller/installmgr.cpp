@@ -12,7 +12,8 @@ void CInstallMgr::Raise(const char* global) {
   lua_State* L = QuorScriptEngine::GetInstance().state;
   lua_getglobal(L, global);
   if (lua_type(L, -1) == LUA_TFUNCTION) {
-    ProtectedCall(L, 0, 0);  // the status is not examined
+    // A script error ends the run in the handler; any other failure ends it here.
+    EndOnQuietFailure(L, ProtectedCall(L, 0, 0), global);
   } else {
     lua_settop(L, -2);
   }

@@ -10,6 +10,7 @@ class CInstallMgr {
   virtual ~CInstallMgr() = default;
 
   // Each calls its QUORSE_ global when it is a function; returns when it has returned.
+  // A failed call does not return: the error box or EndOnQuietFailure ends the run.
   void BeforeInit();
   void BeforeInstall();
   void OnInstall();

@@ -20,6 +20,7 @@
 #include "statreport/statlog.h"
 #include "uitoolkit/uitoolkit.h"
 #include "utility/base/debugchannel.h"
+#include "utility/base/exitcodes.h"
 #include "utility/base/systemlibrary.h"
 #include "utility/base/textconv.h"
 #include "utility/quorscriptengine/quorscriptengine.h"
@@ -123,13 +124,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                        : nullptr;
 
   QuorScriptEngine& engine = QuorScriptEngine::GetInstance();
+  // A script that cannot run at all makes a damaged installer: never a success.
   if (!engine.DoResLua(L"LUA", L"GLOBAL_VAR.LUAC")) {
     DebugLine(L"DoResLua failed, GLOBAL_VAR.LUAC");
-    return 0;
+    return kExitScriptNotLoaded;
   }
   if (!engine.DoResLua(L"LUA", L"INSTSCRIPT.LUAC")) {
     DebugLine(L"DoResLua failed, INSTSCRIPT.LUAC");
-    return 0;
+    return kExitScriptNotLoaded;
   }
   lua_State* L = engine.state;
 

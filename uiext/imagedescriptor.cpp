@@ -3,7 +3,7 @@
 #include <cwchar>
 #include <map>
 
-#include "uiext/skinvalues.h"
+#include "uitoolkit/uiparse.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ void ImageDescriptor::ParseWith(const std::wstring& descriptorText,
   modifier = modifierText;
   name = descriptorText;
 
-  const Pairs texts[2] = {uiext::ParseAttributeList(descriptorText),
-                          uiext::ParseAttributeList(modifierText)};
+  const Pairs texts[2] = {ParseAttributeList(descriptorText),
+                          ParseAttributeList(modifierText)};
   for (const Pairs& pairs : texts) {
     for (const auto& pair : pairs) {
       if (pair.first == L"file" || pair.first == L"res") name = pair.second;
@@ -81,37 +81,32 @@ void ImageDescriptor::ParseWith(const std::wstring& descriptorText,
       if (key == L"restype") {
         resourceType = value;
       } else if (key == L"dest") {
-        dest = uiext::ParseRectValue(value);
+        dest = ParseRect(value);
         if (context.manager) dest = ScaleRect(dest, context.scale);
       } else if (!destKey.empty() && key == destKey) {
-        dest = uiext::ParseRectValue(value);
+        dest = ParseRect(value);
       } else if (key == L"source") {
-        source = uiext::ParseRectValue(value);
+        source = ParseRect(value);
         if (scaleSource) source = ScaleRect(source, context.scale);
       } else if (!sourceKey.empty() && key == sourceKey) {
-        source = uiext::ParseRectValue(value);
+        source = ParseRect(value);
       } else if (key == L"corner") {
-        corner = uiext::ParseRectValue(value);
+        corner = ParseRect(value);
         if (scaleSource) corner = ScaleRect(corner, context.scale);
       } else if (key == L"mask") {
-        mask = uiext::ParseColorValue(value);
+        mask = ParseColor(value);
       } else if (key == L"fade") {
-        int v = 0;
-        uiext::ParseIntList(value, &v, 1);
-        fade = static_cast<BYTE>(v & 0xFF);
+        fade = static_cast<BYTE>(ParseInt(value) & 0xFF);
       } else if (key == L"hole") {
-        hole = uiext::ParseBoolWord(value);
+        hole = ParseBool(value);
       } else if (key == L"xtiled") {
-        xtiled = uiext::ParseBoolWord(value);
+        xtiled = ParseBool(value);
       } else if (key == L"ytiled") {
-        ytiled = uiext::ParseBoolWord(value);
+        ytiled = ParseBool(value);
       } else if (key == L"hsl") {
-        hsl = uiext::ParseBoolWord(value);
+        hsl = ParseBool(value);
       } else if (key == L"iconsize") {
-        int v[2];
-        uiext::ParseIntList(value, v, 2);
-        iconSize.cx = v[0];
-        iconSize.cy = v[1];
+        iconSize = ParseSize(value);
       } else if (key == L"iconalign") {
         iconAlign = value;
       }

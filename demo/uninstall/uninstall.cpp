@@ -145,7 +145,7 @@ void Raise(lua_State* L, const char* event) {
     lua_settop(L, -2);
     return;
   }
-  ProtectedCall(L, 0, 0);
+  EndOnQuietFailure(L, ProtectedCall(L, 0, 0), event);
 }
 
 int RunUninstall(const Options& options) {

@@ -21,6 +21,7 @@ local EXIT_PAYLOAD_FAILED = 3
 local EXIT_WINDOWS_TOO_OLD = 4
 local EXIT_INSTALL_REFUSED = 5
 local EXIT_PRODUCT_RUNNING = 6
+local EXIT_INSTALL_PATH_REFUSED = 7
 
 -- The last path component without its extension.
 local function file_name_no_ext(path)
@@ -126,6 +127,7 @@ end
 function InitCommandLineArgv_new()
   local argv = Lua_GetCommandLineArgv()
   if argv == nil then return end
+  local given_path = nil  -- the last -path argument wins
   for _, arg in ipairs(argv) do
     local head5, head6 = string.sub(arg, 1, 5), string.sub(arg, 1, 6)
     if arg == "/s" or arg == "-s" then
@@ -136,9 +138,19 @@ function InitCommandLineArgv_new()
     elseif head5 == "-uid=" or head5 == "-uid:" or head5 == "/uid:" then
       global_union_id = tonumber(string.sub(arg, 6))
     elseif head6 == "-path=" or head6 == "-path:" or head6 == "/path:" then
-      global_install_path = string.sub(arg, 7)
+      given_path = string.sub(arg, 7)
     end
   end
+  if given_path == nil then return end
+  -- The folder given must be on a drive, and the install uses the one expanded text
+  -- throughout, so that its libraries are loaded from where its files went. Anything
+  -- else is refused before anything is written.
+  local expanded = Lua_ExpandEnv(given_path)
+  if string.match(expanded, "^%a:\\") == nil then
+    Lua_Logout(string.format("install folder refused, not a folder on a drive: [%s]", given_path))
+    end_process(EXIT_INSTALL_PATH_REFUSED)
+  end
+  global_install_path = expanded
 end
 
 function analy_filename_with_ss_param()

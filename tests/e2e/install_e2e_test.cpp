@@ -152,6 +152,51 @@ TEST_F(InstallRoad, DamagedPayloadStopsWithItsOwnCode) {
   }
 }
 
+// An install folder on the command line must be a folder on a drive; anything else
+// is refused before anything is written, even the work folder beside it.
+TEST_F(InstallRoad, InstallFolderOnTheCommandLineMustNameADrive) {
+  std::wstring rootDrive = root.substr(0, 3);  // the work folder would go there
+  const std::wstring strayWorkFolder = rootDrive + L"del_reboot";
+  RemoveDirectoryW(strayWorkFolder.c_str());
+  const wchar_t* const refused[] = {
+      L"-path=", L"-path:relative\\Mirel", L"/path:C:", L"-path:C:Mirel",
+      L"-path:\\\\server\\share\\Mirel", L"-path:%QUOR_NO_SUCH_VARIABLE%\\Mirel",
+  };
+  for (const wchar_t* argument : refused) {
+    SCOPED_TRACE(qtest::Narrow(argument));
+    qtest::RunOptions options;
+    options.exe = qtest::InstallerPath();
+    options.args = std::wstring(L"\"") + argument + L"\" /InstallSlience true";
+    options.workDir = root;
+    options.timeoutMs = 120000;
+    options.boxRules = {{L"", IDOK}};
+    qtest::RunResult r = qtest::RunInstaller(options);
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(r.exitCode, static_cast<DWORD>(kExitInstallPathRefused)) << r.DebugText();
+    EXPECT_TRUE(r.boxes.empty());
+    EXPECT_TRUE(r.listener.empty());
+    EXPECT_FALSE(qtest::FileExists(strayWorkFolder));
+    EXPECT_FALSE(qtest::FileExists(qtest::JoinPath(root, L"relative")));
+    std::wstring path;
+    EXPECT_FALSE(e2e::ReadRegistryText(L"HKLM\\SOFTWARE\\MirelTarvo", L"AppPath", path));
+  }
+}
+
+// A folder given with variables is expanded once and used so everywhere: the
+// statistics library is loaded from the folder the files went to.
+TEST_F(InstallRoad, InstallFolderWithVariablesIsUsedExpanded) {
+  SetEnvironmentVariableW(L"QUOR_E2E_ROOT", root.c_str());  // the installer inherits it
+  qtest::RunResult r = e2e::Install(qtest::InstallerPath(), L"%QUOR_E2E_ROOT%\\Mirel Tarvo");
+  SetEnvironmentVariableW(L"QUOR_E2E_ROOT", nullptr);
+  ExpectFinished(r);
+  EXPECT_TRUE(r.boxes.empty());
+  EXPECT_TRUE(qtest::FileExists(qtest::JoinPath(folder, L"MirelTarvo.exe")));
+  std::wstring path;
+  EXPECT_TRUE(e2e::ReadRegistryText(L"HKLM\\SOFTWARE\\MirelTarvo", L"AppPath", path));
+  EXPECT_EQ(qtest::Narrow(path), qtest::Narrow(folder));
+  EXPECT_EQ(e2e::StatCalls(statRecord), InstallReport("4403", "1"));
+}
+
 // The install report needs the statistics library of the payload and each of its
 // exports; without them the report's assert is a script error, after the install work.
 TEST_F(InstallRoad, StatisticsLibraryOrExportMissingIsAScriptError) {

@@ -3,9 +3,11 @@
 // and the exchanged leading bytes of the payload resource.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "7zCrc.h"
+#include "tests/extract/tinyarchive.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -44,26 +46,101 @@ uint64_t Read64(const std::string& b, size_t at) {
 
 void Write32(std::string& b, size_t at, uint32_t v) { memcpy(&b[at], &v, 4); }
 
-// Overwrites an entry name (same length) in an archive with an uncompressed header
-// and puts the header CRCs right again.
-std::string RenameEntry(std::string archive, const std::wstring& from, const std::wstring& to) {
-  std::string f(reinterpret_cast<const char*>(from.data()), from.size() * 2);
-  std::string t(reinterpret_cast<const char*>(to.data()), to.size() * 2);
-  size_t at = archive.find(f);
-  if (at == std::string::npos || f.size() != t.size()) return std::string();
-  archive.replace(at, f.size(), t);
-  CrcGenerateTable();
+// Replaces the first occurrence of from (in the header) by to (same length) in an
+// archive with an uncompressed header and puts the header CRCs right again.
+std::string PatchHeader(std::string archive, const std::string& from, const std::string& to) {
   uint64_t headerAt = 32 + Read64(archive, 12);
   uint64_t headerSize = Read64(archive, 20);
+  size_t at = archive.find(from, headerAt);
+  if (at == std::string::npos || from.size() != to.size()) return std::string();
+  archive.replace(at, from.size(), to);
+  CrcGenerateTable();
   Write32(archive, 28, CrcCalc(archive.data() + headerAt, headerSize));
   Write32(archive, 8, CrcCalc(archive.data() + 12, 20));
   return archive;
+}
+
+// Overwrites an entry name (same length).
+std::string RenameEntry(const std::string& archive, const std::wstring& from, const std::wstring& to) {
+  return PatchHeader(archive, std::string(reinterpret_cast<const char*>(from.data()), from.size() * 2),
+                     std::string(reinterpret_cast<const char*>(to.data()), to.size() * 2));
 }
 
 std::string Join(const std::vector<std::string>& lines) {
   std::string all;
   for (const std::string& l : lines) all += l + "\n";
   return all;
+}
+
+// Writes a tiny archive into a new temporary folder beside an empty "out" folder
+// (*dest); returns the archive's path.
+std::wstring WriteTinyArchive(const std::wstring& tag, const std::vector<qtest::TinyEntry>& entries,
+                              std::wstring* dest, const qtest::TinyArchiveOptions& options = {}) {
+  std::wstring root = qtest::MakeTempDir(tag);
+  std::wstring archive = qtest::JoinPath(root, tag + L".7z");
+  if (!qtest::WriteFileBytes(archive, qtest::TinyArchive(entries, options))) return std::wstring();
+  *dest = qtest::JoinPath(root, L"out");
+  CreateDirectoryW(dest->c_str(), nullptr);
+  return archive;
+}
+
+// Where an entry name (parts split by "/") lands below dest.
+std::wstring EntryPath(const std::wstring& dest, std::wstring name) {
+  std::replace(name.begin(), name.end(), L'/', L'\\');
+  return qtest::JoinPath(dest, name);
+}
+
+// A file entry of the several-block fixture, in archive order.
+struct BlockEntry {
+  std::string path;  // as stored, "/" between parts
+  int block;
+  uint32_t crc;
+};
+
+std::vector<BlockEntry> ReadBlockEntries() {
+  std::vector<BlockEntry> entries;
+  std::string text = qtest::ReadFileBytes(Fixture(L"blocks.entries"));
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    std::string line = text.substr(at, end - at);
+    at = end == std::string::npos ? text.size() : end + 1;
+    size_t tab1 = line.find('\t'), tab2 = line.rfind('\t');
+    if (tab1 == std::string::npos || tab2 == tab1) continue;
+    entries.push_back({line.substr(0, tab1), atoi(line.c_str() + tab1 + 1),
+                       static_cast<uint32_t>(strtoul(line.c_str() + tab2 + 1, nullptr, 16))});
+  }
+  return entries;
+}
+
+// The offset in blocks.7z of each block's packed bytes.
+std::vector<size_t> ReadBlockOffsets() {
+  std::vector<size_t> offsets;
+  std::string text = qtest::ReadFileBytes(Fixture(L"blocks.packs"));
+  for (const char* p = text.c_str(); *p;) {
+    char* end = nullptr;
+    offsets.push_back(strtoul(p, &end, 10));
+    if (end == p) break;
+    p = end + (*end ? 1 : 0);
+  }
+  return offsets;
+}
+
+// The progress lines ("p<TAB>path") that the script's progress callback wrote.
+std::vector<std::string> ProgressLines(const std::vector<std::string>& lines, const std::string& tag) {
+  std::vector<std::string> paths;
+  for (const std::string& l : lines)
+    if (l.compare(0, tag.size() + 1, tag + "\t") == 0) paths.push_back(l.substr(tag.size() + 1));
+  return paths;
+}
+
+// The paths progress reports for the first count entries below dest.
+std::vector<std::string> ExpectedPaths(const std::wstring& dest, const std::vector<BlockEntry>& entries,
+                                       size_t count) {
+  std::vector<std::string> paths;
+  for (size_t i = 0; i < count && i < entries.size(); ++i)
+    paths.push_back(qtest::Narrow(EntryPath(dest, qtest::Widen(entries[i].path))));
+  return paths;
 }
 
 }  // namespace
@@ -130,6 +207,92 @@ TEST(Extract, ReadOnlyTargetIsReplaced) {
   ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
   EXPECT_EQ(std::vector<std::string>{"true"}, r.lines) << r.run.DebugText();
   ExpectTree(dest, "over read-only");
+  // The replaced file has the archive's attributes, which do not make it read-only.
+  EXPECT_FALSE(GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_READONLY);
+}
+
+// The archive's attributes and modification times arrive on new files and on files
+// replaced by a second extraction over the first.
+TEST(Extract, AttributesAndTimes) {
+  const DWORD R = FILE_ATTRIBUTE_READONLY, H = FILE_ATTRIBUTE_HIDDEN, S = FILE_ATTRIBUTE_SYSTEM,
+              A = FILE_ATTRIBUTE_ARCHIVE;
+  struct Case {
+    const wchar_t* name;
+    uint32_t stored;  // as the archive holds it
+    DWORD expected;   // of read-only, hidden and system
+  };
+  const Case kCases[] = {
+      {L"ro.txt", R | A, R},
+      {L"hidden.txt", H | A, H},
+      {L"system.txt", S | A, S},
+      {L"plain.txt", A, 0},
+      {L"sub/deeper/nested.txt", R | H | A, R | H},
+      {L"sub/posix.txt", 0x81240000 | 0x8000 | R | A, R},  // mode r--r--r-- above the marker
+      {L"sub/normal.txt", FILE_ATTRIBUTE_NORMAL, 0},
+  };
+  std::vector<qtest::TinyEntry> entries;
+  uint64_t time = 0x01D0000012345678ull;
+  for (const Case& c : kCases) {
+    qtest::TinyEntry e;
+    e.name = c.name;
+    e.data = qtest::Narrow(c.name) + " bytes";
+    e.hasAttributes = true;
+    e.attributes = c.stored;
+    e.hasTime = true;
+    e.time = time += 0x100000000ull;
+    entries.push_back(e);
+  }
+  std::wstring dest;
+  std::wstring archive = WriteTinyArchive(L"attributes", entries, &dest);
+  ASSERT_FALSE(archive.empty());
+  // New files first, then the same files replaced.
+  for (const char* round : {"new", "replaced"}) {
+    qtest::ScriptRun r = qtest::RunScript(
+        L"attributesrun", "out(Lua_UnCompress7z(" + LuaString(archive) + ", " + LuaString(dest) + ", true))\n");
+    ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
+    EXPECT_EQ(std::vector<std::string>{"true"}, r.lines) << r.run.DebugText();
+    for (size_t i = 0; i < entries.size(); ++i) {
+      std::wstring path = EntryPath(dest, kCases[i].name);
+      const std::string what = std::string(round) + " " + qtest::Narrow(kCases[i].name);
+      EXPECT_EQ(entries[i].data, qtest::ReadFileBytes(path)) << what;
+      WIN32_FILE_ATTRIBUTE_DATA data = {};
+      ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) << what;
+      EXPECT_EQ(kCases[i].expected, data.dwFileAttributes & (R | H | S)) << what;
+      uint64_t written = (uint64_t(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+      EXPECT_EQ(entries[i].time, written) << what;
+    }
+  }
+}
+
+// The folders above each entry exist whatever the order of the entries, also after a
+// callback removed the folder that the previous entry went into.
+TEST(Extract, FoldersAboveEntries) {
+  const wchar_t* const kNames[] = {L"a/b/c/1.txt", L"a/b/d/2.txt", L"a/bc/3.txt", L"a/e/4.txt",
+                                   L"f/5.txt",     L"a/b/c/6.txt", L"a/b/7.txt",  L"8.txt",
+                                   L"gone/9.txt",  L"gone/10.txt", L"gone/x/11.txt"};
+  std::vector<qtest::TinyEntry> entries;
+  for (const wchar_t* name : kNames) {
+    qtest::TinyEntry e;
+    e.name = name;
+    e.data = qtest::Narrow(name);
+    entries.push_back(e);
+  }
+  std::wstring dest;
+  std::wstring archive = WriteTinyArchive(L"parents", entries, &dest);
+  ASSERT_FALSE(archive.empty());
+  const std::string gone = LuaString(qtest::JoinPath(dest, L"gone"));
+  qtest::ScriptRun r = qtest::RunScript(
+      L"parentsrun",
+      "local ok = Lua_UnCompress7z(" + LuaString(archive) + ", " + LuaString(dest) + ", true,\n"
+      "  function(path) if path:sub(-5) == '9.txt' then\n"
+      "    Lua_DelFileRecursive(" + gone + ") out('removed', not Lua_PathFileExists(" + gone + ")) end end)\n"
+      "out(ok)\n");
+  ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
+  EXPECT_EQ((std::vector<std::string>{"removed\ttrue", "true"}), r.lines) << r.run.DebugText();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].name == L"gone/9.txt") continue;  // removed by the callback
+    EXPECT_EQ(entries[i].data, qtest::ReadFileBytes(EntryPath(dest, kNames[i]))) << qtest::Narrow(kNames[i]);
+  }
 }
 
 // Each answer of the error callback for a target that another process holds open.
@@ -217,6 +380,127 @@ TEST(Extract, DamagedArchivesFail) {
   const std::vector<std::string> expected = {"crc\tfalse", "truncated\tfalse", "signature\tfalse"};
   EXPECT_EQ(expected, r.lines) << r.run.DebugText();
   EXPECT_EQ(3u, r.run.CountDebug("UnCompress failed.!"));
+}
+
+// A block larger than the memory the process can have fails with a debug line that
+// says so; nothing is written.
+TEST(Extract, BlockTooLargeForMemory) {
+  const struct {
+    uint64_t size;
+    const char* line;
+  } kCases[] = {{0xC0000000ull, "UnCompress: 3221225472 bytes could not be allocated!"},   // 3 GiB
+                {0x140000000ull, "UnCompress: 5368709120 bytes could not be allocated!"}};  // past 32 bits
+  std::string code;
+  std::vector<std::wstring> dests;
+  for (const auto& c : kCases) {
+    qtest::TinyEntry e;
+    e.name = L"huge.bin";
+    e.data = std::string("\0\x11\x22\x33\x44", 5);  // the block's packed bytes (never decoded)
+    qtest::TinyArchiveOptions options;
+    options.lzmaUnpackSize = c.size;
+    std::wstring dest;
+    std::wstring archive = WriteTinyArchive(L"toolarge", {e}, &dest, options);
+    ASSERT_FALSE(archive.empty());
+    dests.push_back(dest);
+    code += "out(Lua_UnCompress7z(" + LuaString(archive) + ", " + LuaString(dest) + ", true))\n";
+  }
+  qtest::ScriptRun r = qtest::RunScript(L"toolargerun", code);
+  ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
+  EXPECT_EQ((std::vector<std::string>{"false", "false"}), r.lines) << r.run.DebugText();
+  for (size_t i = 0; i < dests.size(); ++i) {
+    EXPECT_TRUE(r.run.HasDebug(kCases[i].line)) << r.run.DebugText();
+    EXPECT_FALSE(qtest::FileExists(qtest::JoinPath(dests[i], L"huge.bin")));
+  }
+}
+
+// With many solid blocks decoded ahead, files and callbacks still come in entry order,
+// from the payload resource and from a file; a second extraction of the resource in
+// the same process sees the stored byte order again.
+TEST(Extract, SeveralBlocksInEntryOrder) {
+  const std::vector<BlockEntry> entries = ReadBlockEntries();
+  ASSERT_GT(entries.size(), 30u);
+  ASSERT_GT(entries.back().block, 6);
+  std::string plain = qtest::ReadFileBytes(Fixture(L"blocks.7z"));
+  qtest::ResourceSet resources;
+  resources[L"_7Z"][L"APP.7Z"] = SwapTwo(plain);
+  std::string code =
+      "local function dir(n) local d = test_dir .. '\\\\' .. n Lua_CreateDirectory(d) return d end\n"
+      "local function progress(tag) return function(path) out(tag, path) end end\n"
+      "out('first', Lua_UnCompress7z('APP.7Z', dir('res'), false, progress('res')))\n"
+      "out('second', Lua_UnCompress7z('APP.7Z', dir('again'), false, progress('again')))\n"
+      "out('from-file', Lua_UnCompress7z(" + LuaString(Fixture(L"blocks.7z")) + ", dir('file'), true, progress('file')))\n";
+  qtest::ScriptRun r = qtest::RunScript(L"blocksrun", code, {}, "", resources);
+  ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
+  for (const char* tag : {"res", "file"}) {
+    std::wstring dest = qtest::JoinPath(r.dir, qtest::Widen(tag));
+    EXPECT_EQ(ExpectedPaths(dest, entries, entries.size()), ProgressLines(r.lines, tag)) << tag;
+    for (const BlockEntry& e : entries)
+      EXPECT_EQ(qtest::ReadFileBytes(EntryPath(Fixture(L"blocks"), qtest::Widen(e.path))),
+                qtest::ReadFileBytes(EntryPath(dest, qtest::Widen(e.path))))
+          << tag << " " << e.path;
+  }
+  EXPECT_TRUE(ProgressLines(r.lines, "again").empty());
+  EXPECT_EQ((std::vector<std::string>{"true"}), ProgressLines(r.lines, "first"));
+  EXPECT_EQ((std::vector<std::string>{"false"}), ProgressLines(r.lines, "second"));
+  EXPECT_EQ((std::vector<std::string>{"true"}), ProgressLines(r.lines, "from-file"));
+}
+
+// A damaged block after several good ones is reported when its first entry (or, for
+// bytes that fail their check, that entry) is reached: everything before it is
+// written, in order, and nothing from there on.
+TEST(Extract, DamagedLaterBlock) {
+  const std::vector<BlockEntry> entries = ReadBlockEntries();
+  const std::vector<size_t> offsets = ReadBlockOffsets();
+  std::string plain = qtest::ReadFileBytes(Fixture(L"blocks.7z"));
+  const int kBlock = 5;
+  ASSERT_GT(offsets.size(), static_cast<size_t>(kBlock));
+  size_t first = 0;  // the first entry of kBlock
+  while (first < entries.size() && entries[first].block != kBlock) ++first;
+  ASSERT_LT(first + 1, entries.size());
+  ASSERT_EQ(kBlock, entries[first + 1].block);
+
+  // An LZMA stream starts with a zero byte; anything else fails the whole block.
+  std::string decode = plain;
+  ASSERT_EQ('\0', decode[offsets[kBlock]]);
+  decode[offsets[kBlock]] = '\xFF';
+  // The second entry of the block gets another CRC in the (plain) header.
+  std::string crc = plain;
+  uint32_t stored = entries[first + 1].crc;
+  std::string from(reinterpret_cast<const char*>(&stored), 4);
+  uint32_t wrong = stored ^ 0x01010101u;
+  crc = PatchHeader(crc, from, std::string(reinterpret_cast<const char*>(&wrong), 4));
+  ASSERT_FALSE(crc.empty());
+
+  const struct {
+    const char* name;
+    std::string archive;
+    size_t failing;  // the entry where the extraction stops
+  } kCases[] = {{"decode", decode, first}, {"crc", crc, first + 1}};
+  std::wstring root = qtest::MakeTempDir(L"laterblock");
+  std::string code;
+  for (const auto& c : kCases) {
+    std::wstring file = qtest::JoinPath(root, qtest::Widen(c.name) + L".7z");
+    ASSERT_TRUE(qtest::WriteFileBytes(file, c.archive));
+    code += std::string("do local d = test_dir .. '\\\\") + c.name + "' Lua_CreateDirectory(d)\n"
+            "  out('" + c.name + "-result', Lua_UnCompress7z(" + LuaString(file) + ", d, true,"
+            "    function(path) out('" + c.name + "', path) end)) end\n";
+  }
+  qtest::ScriptRun r = qtest::RunScript(L"laterblockrun", code);
+  ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
+  for (const auto& c : kCases) {
+    std::wstring dest = qtest::JoinPath(r.dir, qtest::Widen(c.name));
+    EXPECT_EQ((std::vector<std::string>{"false"}), ProgressLines(r.lines, std::string(c.name) + "-result"));
+    EXPECT_EQ(ExpectedPaths(dest, entries, c.failing), ProgressLines(r.lines, c.name)) << c.name;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      std::wstring path = EntryPath(dest, qtest::Widen(entries[i].path));
+      if (i < c.failing)
+        EXPECT_EQ(qtest::ReadFileBytes(EntryPath(Fixture(L"blocks"), qtest::Widen(entries[i].path))),
+                  qtest::ReadFileBytes(path))
+            << c.name << " " << entries[i].path;
+      else
+        EXPECT_FALSE(qtest::FileExists(path)) << c.name << " " << entries[i].path;
+    }
+  }
 }
 
 // Names that would leave the destination are refused before anything is written.

@@ -31,3 +31,22 @@ pack copy -m0=Copy -mhc=off
 printf 'good\n' > "$out/names/good.txt"
 printf 'evil\n' > "$out/names/ABCDEFGHIJKL"
 (cd "$out/names" && 7zz a -bd -bso0 -t7z -m0=Copy -mhc=off "$out/names.7z" good.txt ABCDEFGHIJKL >/dev/null)
+
+# Several solid blocks of four files each in several folders (LZMA, plain header), with
+# the entries in archive order ("path<TAB>block<TAB>CRC" for each file) and the offset
+# of each block's packed bytes, for the tests that follow the order or damage a block.
+blocks=$out/blocks
+mkdir -p "$blocks/lib/x86" "$blocks/lib/arm" "$blocks/docs/en" "$blocks/docs/de" "$blocks/data"
+dirs=(lib lib/x86 lib/arm docs docs/en docs/de data .)
+for i in $(seq 1 40); do
+  { echo "entry $i of the block tests"; seq 1 $((i * 500)); } > "$blocks/${dirs[$((i % 8))]}/item$i.txt"
+done
+(cd "$blocks" && 7zz a -bd -bso0 -t7z -m0=LZMA -ms=4f -mhc=off "$out/blocks.7z" ./* >/dev/null)
+7zz l -slt "$out/blocks.7z" | awk -v entries="$out/blocks.entries" -v packs="$out/blocks.packs" '
+  /^Path = / { path = substr($0, 8) }
+  /^Packed Size = [0-9]/ { packed = $4 }
+  /^CRC = / { crc = $3 }
+  /^Block = [0-9]/ {
+    printf "%s\t%s\t%s\n", path, $3, crc > entries
+    if (!($3 in seen)) { seen[$3] = 1; printf "%d\n", 32 + offset > packs; offset += packed }
+  }'

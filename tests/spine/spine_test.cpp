@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "tests/harness/harness.h"
+#include "utility/base/exitcodes.h"
 
 using qtest::Narrow;
 
@@ -90,7 +91,7 @@ TEST_F(Spine, EventsThatAreNotFunctionsAreSkipped) {
 
 TEST_F(Spine, MissingInstallScriptEndsTheRunWithoutEvents) {
   qtest::RunResult r = Run(Config(record) + kNote + "note('config ran')\n", "");  // "" deletes it
-  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(static_cast<DWORD>(kExitScriptNotLoaded), r.exitCode);
   EXPECT_EQ("config ran\n", Events());
   EXPECT_TRUE(r.HasDebug("zq LoadResource failed. Type : LUA ID : INSTSCRIPT.LUAC\r\n")) << r.DebugText();
   EXPECT_TRUE(r.HasDebug("zq zq file:")) << r.DebugText();
@@ -102,7 +103,7 @@ TEST_F(Spine, MissingInstallScriptEndsTheRunWithoutEvents) {
 
 TEST_F(Spine, UncompilableChunkEndsTheRunWithItsLoadMessage) {
   qtest::RunResult r = Run(Config(record), std::string(kNote) + kAllEvents + "this is not lua\n");
-  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(static_cast<DWORD>(kExitScriptNotLoaded), r.exitCode);
   EXPECT_EQ("", Events());
   EXPECT_TRUE(r.HasDebug("zq [string \"INSTSCRIPT.LUAC\"]:")) << r.DebugText();
   EXPECT_TRUE(r.HasDebug("zq luaL_loadbuffer failed!\r\n")) << r.DebugText();
@@ -114,9 +115,73 @@ TEST_F(Spine, ChunkBuiltForAnotherLuaIsRejected) {
   // A precompiled chunk header with a size_t of 8: the 64-bit compiler's output.
   std::string chunk("\x1bLuaR\x00\x01\x04\x08\x04\x08\x00\x19\x93\r\n\x1a\n", 18);
   qtest::RunResult r = Run(Config(record), chunk);
-  EXPECT_EQ(0u, r.exitCode);
+  EXPECT_EQ(static_cast<DWORD>(kExitScriptNotLoaded), r.exitCode);
   EXPECT_TRUE(r.HasDebug("luaL_loadbuffer failed!")) << r.DebugText();
   EXPECT_TRUE(r.HasDebug("zq DoResLua failed, INSTSCRIPT.LUAC"));
+}
+
+TEST_F(Spine, MissingConfigurationScriptEndsTheRunWithItsOwnCode) {
+  qtest::RunResult r = Run("", std::string(kNote) + kAllEvents);
+  EXPECT_EQ(static_cast<DWORD>(kExitScriptNotLoaded), r.exitCode);
+  EXPECT_TRUE(r.HasDebug("zq DoResLua failed, GLOBAL_VAR.LUAC")) << r.DebugText();
+  EXPECT_TRUE(r.listener.empty());
+}
+
+// Failures for which Lua calls no message handler: an allocation that fails (memory
+// exhaustion), or a C++ exception out of a native (caught by the protected call,
+// status -1). No box can be shown, so the run ends with a code of its own after a
+// debug line: no later event, no notice to the listener.
+TEST_F(Spine, FailuresWithoutTheErrorBoxEndTheRunWithTheirOwnCode) {
+  const std::wstring clean = qtest::JoinPath(dir, L"clean"), blocked = qtest::JoinPath(dir, L"blocked");
+  CreateDirectoryW(clean.c_str(), nullptr);
+  CreateDirectoryW(blocked.c_str(), nullptr);
+  // A folder where the payload has a file: writing it fails, the error callback runs.
+  CreateDirectoryW(qtest::JoinPath(blocked, L"readme.txt").c_str(), nullptr);
+  const std::string fails = "RawBuffer.New(2e9)";  // more than the Lua allocator can give
+  // 400 MB of text to convert into 800 MB of UTF-16, twice: the native's allocation throws.
+  const std::string throws =
+      "local s = string.rep('a', 4e8) collectgarbage() Lua_PathFileExists(s)";
+  auto onInstall = [&](const std::string& body) {
+    return std::string(kNote) + kAllEvents + "function QUORSE_OnInstall() note('OnInstall') " + body +
+           " note('after') end\n";
+  };
+  auto extract = [](const std::wstring& to) {
+    return "Lua_UnCompress7z('App.7z', " + qtest::LuaString(to) + ", false, ";
+  };
+  const struct {
+    const char* road;
+    std::string config, script;
+    const char* events;
+    const char* debug;
+  } cases[] = {
+      {"event, allocation", "", onInstall(fails), "BeforeInit\nBeforeInstall true C:\\QuorSpine\nOnInstall\n",
+       "zq QUORSE_OnInstall failed without its error box, status 4: not enough memory"},
+      {"event, native throws", "", onInstall(throws),
+       "BeforeInit\nBeforeInstall true C:\\QuorSpine\nOnInstall\n",
+       "zq QUORSE_OnInstall failed without its error box, status -1"},
+      {"configuration top level", std::string(kNote) + "note('config') " + fails + " note('after')\n",
+       std::string(kNote) + kAllEvents, "config\n", "zq GLOBAL_VAR.LUAC failed without its error box, status 4"},
+      {"install top level", "", std::string(kNote) + kAllEvents + fails + "\n", "",
+       "zq INSTSCRIPT.LUAC failed without its error box, status 4"},
+      {"progress callback", "", onInstall(extract(clean) + "function() " + fails + " end, nil)"),
+       "BeforeInit\nBeforeInstall true C:\\QuorSpine\nOnInstall\n",
+       "zq CallLuaText failed without its error box, status 4"},
+      {"error callback", "", onInstall(extract(blocked) + "nil, function() " + fails + " end)"),
+       "BeforeInit\nBeforeInstall true C:\\QuorSpine\nOnInstall\n",
+       "zq CallLuaProgress failed without its error box, status 4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.road);
+    DeleteFileW(record.c_str());
+    qtest::RunResult r = Run(Config(record, c.config), c.script);
+    ASSERT_TRUE(r.started);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(static_cast<DWORD>(kExitScriptFailedQuietly), r.exitCode) << r.DebugText();
+    EXPECT_EQ(c.events, Events());
+    EXPECT_TRUE(r.HasDebug(c.debug)) << r.DebugText();
+    EXPECT_TRUE(r.listener.empty());
+    EXPECT_TRUE(r.boxes.empty());
+  }
 }
 
 TEST_F(Spine, ScriptErrorShowsTheBoxWithTheCallStackAndFails) {

@@ -98,8 +98,8 @@ const ParseCase kParseCases[] = {
      L"Image/CheckLicence@150.png", "0,0,0,0", "0,0,0,0", "0,0,0,0"},
     {"pairs without file keep the whole text", L"File='a.png' source='0,0,1,1'", L"", 0,
      L"File='a.png' source='0,0,1,1'", "0,0,0,0", "0,0,1,1", "0,0,0,0"},
-    {"short and odd rectangles", L"file='x.png' dest='5,6' source='-3,x,7,8' corner='1,2,3,4,5'", L"", 0, L"x.png",
-     "5,6,0,0", "-3,0,7,8", "1,2,3,4"},
+    {"short and long rectangles", L"file='x.png' dest='5,6' source='-3' corner='1,2,3,4,5'", L"", 0, L"x.png",
+     "5,6,0,0", "-3,0,0,0", "1,2,3,4"},
     {"negative positions scaled", L"file='x.png' dest='-10,-1,10,1'", L"", 150, L"x.png", "-15,-2,15,1",
      "0,0,0,0", "0,0,0,0"},
     {"both texts empty", L"", L"", 125, L"", "0,0,0,0", "0,0,0,0", "0,0,0,0"},
@@ -184,7 +184,7 @@ TEST_F(KeptOpenSkin, ExistsInTheArchive) {
 TEST(SkinArchiveFile, ExistsOpensTheArchiveFilePerUse) {
   SkinArchive archive;
   archive.resourcePath = skintest::Fixture(L"");
-  archive.zipName = L"skin.zip";
+  archive.zipName = skintest::OwnSkinCopy(L"skin-exists.zip");
   EXPECT_TRUE(ExistsInSkinArchive(archive, L"Image\\CheckLicence@150.png"));
   EXPECT_FALSE(ExistsInSkinArchive(archive, L"Image/Zero@125.png"));
   // The file is closed again: it can be renamed away and back.

@@ -3,87 +3,13 @@
 #include <gdiplus.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
-#include "tests/uitoolkit/screenshot.h"
+#include "canvas.h"
 
 namespace {
 
 const wchar_t kFace[] = L"DejaVu Sans";
-
-// A white 32-bit canvas to draw on, and the pixels afterwards.
-class Canvas {
- public:
-  Canvas(int width, int height) : width_(width), height_(height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    dc_ = CreateCompatibleDC(nullptr);
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
-    old_ = SelectObject(dc_, bitmap_);
-    std::fill(bits_, bits_ + width * height, 0xFFFFFFFFu);
-  }
-  ~Canvas() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  HDC dc() const { return dc_; }
-  int width() const { return width_; }
-  int height() const { return height_; }
-  // 0x00RRGGBB (alpha ignored: GDI+ on a device context treats it as opaque).
-  DWORD At(int x, int y) const {
-    GdiFlush();
-    return bits_[y * width_ + x] & 0xFFFFFF;
-  }
-  // Where the pixel equals the colour: bounding box, count, and per row the mean x.
-  struct Found {
-    int count = 0;
-    RECT box = {0x7FFF, 0x7FFF, -1, -1};
-  };
-  Found Find(DWORD rgb) const {
-    Found f;
-    for (int y = 0; y < height_; ++y)
-      for (int x = 0; x < width_; ++x)
-        if (At(x, y) == rgb) {
-          ++f.count;
-          f.box.left = std::min<LONG>(f.box.left, x);
-          f.box.top = std::min<LONG>(f.box.top, y);
-          f.box.right = std::max<LONG>(f.box.right, x + 1);
-          f.box.bottom = std::max<LONG>(f.box.bottom, y + 1);
-        }
-    return f;
-  }
-  // Leaves the picture in the test output folder.
-  void Save(const std::string& name) const {
-    GdiFlush();
-    std::vector<uint32_t> opaque(bits_, bits_ + width_ * height_);
-    for (uint32_t& p : opaque) p |= 0xFF000000u;
-    qtest::SaveScreenshot(name, opaque.data(), width_, height_);
-  }
-  double MeanX(DWORD rgb, int top, int bottom) const {
-    double sum = 0;
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-      for (int x = 0; x < width_; ++x)
-        if (At(x, y) == rgb) {
-          sum += x;
-          ++n;
-        }
-    return n ? sum / n : -1;
-  }
-
- private:
-  int width_, height_;
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ old_;
-  DWORD* bits_ = nullptr;
-};
 
 class OutlineTextTest : public ::testing::Test {
  protected:
@@ -117,21 +43,14 @@ const DWORD kColor = 0x801FC880;  // alpha 0x80: drawn opaque all the same
 const DWORD kFill = 0x1FC880;
 
 TEST_F(OutlineTextTest, FillIsOpaqueTextColourInsideADarkGlow) {
-  Canvas canvas(160, 80);
+  skintest::Canvas canvas(160, 80);
   RECT rc = {10, 10, 150, 70};
   DrawOutlineTextWith(canvas.dc(), rc, L"HH", kColor, Font(48, false), DT_SINGLELINE, nullptr);
   canvas.Save("outlinetext-glow.png");
-  Canvas::Found fill = canvas.Find(kFill);
+  skintest::Canvas::Found fill = canvas.Find(kFill);
   ASSERT_GT(fill.count, 100);
   // Glow: just outside the glyphs the white turns grey (black at alpha 100, layered).
-  int grey = 0;
-  for (int y = 0; y < canvas.height(); ++y)
-    for (int x = 0; x < canvas.width(); ++x) {
-      DWORD c = canvas.At(x, y);
-      BYTE r = GetBValue(c), g = GetGValue(c), b = GetRValue(c);  // DIB order: 0xRRGGBB
-      if (r == g && g == b && r < 200) ++grey;
-    }
-  EXPECT_GT(grey, 20);
+  EXPECT_GT(skintest::CountGlow(canvas), 20);
   // Far from the text nothing is drawn.
   EXPECT_EQ(canvas.At(0, 0), 0xFFFFFFu);
   EXPECT_EQ(canvas.At(159, 79), 0xFFFFFFu);
@@ -151,11 +70,11 @@ TEST_F(OutlineTextTest, BoldIsDrawnBoldItalicItalicIsDrawnRegular) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Canvas canvas(120, 120);
+    skintest::Canvas canvas(120, 120);
     RECT rc = {20, 10, 110, 110};
     DrawOutlineTextWith(canvas.dc(), rc, L"l", 0xFF000080, Font(80, c.bold, c.italic), DT_SINGLELINE, nullptr);
     canvas.Save(std::string("outlinetext-") + c.what + ".png");
-    Canvas::Found fill = canvas.Find(0x000080);
+    skintest::Canvas::Found fill = canvas.Find(0x000080);
     ASSERT_GT(fill.count, 50);
     const int h = fill.box.bottom - fill.box.top;
     double top = canvas.MeanX(0x000080, fill.box.top, fill.box.top + h / 4);
@@ -180,10 +99,10 @@ TEST_F(OutlineTextTest, AlignmentFollowsTheStyle) {
   const RECT rc = {0, 0, 300, 120};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
-    Canvas canvas(300, 120);
+    skintest::Canvas canvas(300, 120);
     RECT draw = rc;
     DrawOutlineTextWith(canvas.dc(), draw, L"HH", 0xFF000080, Font(30, false), c.style, nullptr);
-    Canvas::Found fill = canvas.Find(0x000080);
+    skintest::Canvas::Found fill = canvas.Find(0x000080);
     ASSERT_GT(fill.count, 20);
     auto where = [](LONG low, LONG high, LONG size) {
       LONG mid = (low + high) / 2;
@@ -195,14 +114,14 @@ TEST_F(OutlineTextTest, AlignmentFollowsTheStyle) {
 }
 
 TEST_F(OutlineTextTest, EmptyTextDrawsNothing) {
-  Canvas canvas(40, 40);
+  skintest::Canvas canvas(40, 40);
   RECT rc = {0, 0, 40, 40};
   DrawOutlineTextWith(canvas.dc(), rc, L"", 0xFF000000, Font(20, true), 0, nullptr);
   EXPECT_EQ(canvas.Find(0xFFFFFF).count, 40 * 40);
 }
 
 TEST_F(OutlineTextTest, MiddleEllipsisOnlyWithBit31) {
-  Canvas canvas(100, 40);
+  skintest::Canvas canvas(100, 40);
   RECT rc = {0, 0, 60, 40};
   std::vector<std::wstring> measured;
   OutlineTextMeasure measure = [&](const std::wstring& text, RECT& m) {

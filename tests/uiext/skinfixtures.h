@@ -24,6 +24,12 @@ inline std::vector<unsigned char> ReadBytes(const std::wstring& path) {
   return bytes;
 }
 
+// A copy of skin.zip of the caller's own (a test may move it away); its file name.
+inline std::wstring OwnSkinCopy(const std::wstring& name) {
+  CopyFileW(Fixture(L"skin.zip").c_str(), Fixture(name).c_str(), FALSE);
+  return name;
+}
+
 // skin.zip kept open in memory, as the installer has its skin.
 struct KeptOpenSkin {
   KeptOpenSkin() {

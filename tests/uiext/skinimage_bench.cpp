@@ -1,9 +1,10 @@
 // Driver of bench/skinimage-bench.sh (not a test). Arguments: the skin archive, the
-// scale in percent, an SVG file, rounds. Each round parses every image descriptor of
-// the skin's layout (and the archive's other base images as bare names) with the
-// archive kept open in memory, then loads each distinct image once, as a window's
-// first paint at that scale does; then renders the SVG at 100 % alone and through
-// the whole loader. Prints milliseconds per round (best and median).
+// scale in percent, an SVG file, rounds. Each round empties a window manager's caches
+// (as a DPI change does) and takes every image descriptor of the skin's layout (and
+// the archive's other base images as bare names) through them, the archive kept open
+// in memory: the parses, then each distinct image loaded once, as a window's first
+// paint at that scale does. Then the SVG renders at 100 % alone and through the whole
+// loader. Prints milliseconds per round (best and median).
 #include <windows.h>
 
 #include <algorithm>
@@ -13,9 +14,9 @@
 #include <vector>
 
 #include "uiext/imagedescriptor.h"
-#include "uiext/skinarchive.h"
 #include "uiext/skinimage.h"
 #include "uiext/svgrender.h"
+#include "uitoolkit/uimanager.h"
 #include "utility/base/textconv.h"
 
 namespace {
@@ -71,11 +72,10 @@ int wmain(int argc, wchar_t** argv) {
   const int scale = _wtoi(argv[2]);
   const int rounds = std::max(1, _wtoi(argv[4]));
   std::vector<unsigned char> zip = ReadFileBytes(argv[1]);
-  SkinArchive archive;
-  archive.zipName = L"membuffer";
-  archive.handle = ZipOpenMemory(zip.data(), static_cast<unsigned>(zip.size()), nullptr);
+  CPaintManagerUI::SetResourceZip(zip.data(), static_cast<unsigned>(zip.size()), nullptr);
+  HZIP handle = CPaintManagerUI::GetResourceZipHandle();
   std::vector<unsigned char> layout;
-  if (!archive.handle || !ZipReadEntry(archive.handle, L"Layout/Layout.xml", &layout)) {
+  if (!handle || !ZipReadEntry(handle, L"Layout/Layout.xml", &layout)) {
     std::fprintf(stderr, "no skin archive with Layout/Layout.xml\n");
     return 1;
   }
@@ -83,7 +83,7 @@ int wmain(int argc, wchar_t** argv) {
       LayoutDescriptors(Utf8ToUtf16(std::string(layout.begin(), layout.end())));
   // Base images the layout names only through switching attributes, as bare names.
   std::vector<std::wstring> entries;
-  ZipListEntries(archive.handle, &entries);
+  ZipListEntries(handle, &entries);
   for (const std::wstring& entry : entries) {
     if (entry.compare(0, 6, L"Image/") != 0 || entry.find(L'@') != std::wstring::npos) continue;
     bool named = false;
@@ -91,38 +91,32 @@ int wmain(int argc, wchar_t** argv) {
     if (!named) descriptors.push_back(entry);
   }
 
-  ImageParseContext context;
-  context.manager = true;
-  context.scale = scale;
-  context.archiveKeptOpen = true;
-  context.inArchive = [&archive](const std::wstring& name) { return ExistsInSkinArchive(archive, name); };
-
+  CPaintManagerUI pm;
+  pm.SetDPI(MulDiv(scale, 96, 100));
   std::vector<double> parseMs, loadMs;
-  size_t images = 0, pixels = 0;
+  size_t images = 0, pixels = 0, names = 0;
   for (int r = 0; r < rounds; ++r) {
-    std::vector<ImageDescriptor> parsed(descriptors.size());
+    pm.RemoveAllImageDescriptors();
+    pm.RemoveAllImages();
+    std::vector<const ImageDescriptor*> parsed;
     Clock parse;
-    for (size_t i = 0; i < descriptors.size(); ++i) parsed[i].ParseWith(descriptors[i], L"", context);
+    for (const std::wstring& d : descriptors) parsed.push_back(pm.GetImageDescriptor(d, L""));
     parseMs.push_back(parse.Ms());
 
-    std::set<std::wstring> names;
-    for (const ImageDescriptor& d : parsed) names.insert(d.name);
-    std::vector<LoadedImage*> loaded;
+    std::set<const LoadedImage*> loaded;
+    std::set<std::wstring> distinct;
     Clock load;
-    for (const std::wstring& name : names)
-      loaded.push_back(LoadSkinImageFrom(archive, nullptr, name.c_str(), nullptr, 0));
-    loadMs.push_back(load.Ms());
-    images = 0;
-    pixels = 0;
-    for (LoadedImage* image : loaded) {
-      if (!image) continue;
-      ++images;
-      pixels += static_cast<size_t>(image->width) * image->height;
-      FreeLoadedImage(image);
+    for (const ImageDescriptor* d : parsed) {
+      distinct.insert(d->name);
+      if (const LoadedImage* image = pm.GetImageEx(d->name, d->resourceType, d->mask)) loaded.insert(image);
     }
-    if (r == 0 && images != names.size()) std::fprintf(stderr, "%u of %u images did not load\n",
-                                                       unsigned(names.size() - images), unsigned(names.size()));
+    loadMs.push_back(load.Ms());
+    names = distinct.size();
+    images = loaded.size();
+    pixels = 0;
+    for (const LoadedImage* image : loaded) pixels += static_cast<size_t>(image->width) * image->height;
   }
+  if (images != names) std::fprintf(stderr, "%u of %u images did not load\n", unsigned(names - images), unsigned(names));
   std::printf("descriptors %u images %u pixels %u\n", unsigned(descriptors.size()), unsigned(images),
               unsigned(pixels));
   Report("parse_ms", parseMs);
@@ -147,6 +141,6 @@ int wmain(int argc, wchar_t** argv) {
   std::printf("svg %dx%d\n", w, h);
   Report("svg_render_ms", renderMs);
   Report("svg_load_ms", svgLoadMs);
-  ZipClose(archive.handle);
+  CPaintManagerUI::Term();
   return 0;
 }

@@ -169,7 +169,7 @@ TEST_F(SkinImageTest, ResourceFolderWithoutAnArchive) {
 TEST_F(SkinImageTest, ArchiveFileOpenedPerUse) {
   SkinArchive file;
   file.resourcePath = skintest::Fixture(L"");
-  file.zipName = L"skin.zip";
+  file.zipName = skintest::OwnSkinCopy(L"skin-loader.zip");
   ImagePtr image = Load(file, L"Image/BtnClose@200.svg");
   ASSERT_TRUE(image);
   EXPECT_EQ(image->width, 32);

@@ -9,4 +9,7 @@ enum QuorExitCode {
   kExitWindowsTooOld = 4,     // Windows older than 7
   kExitInstallRefused = 5,    // an install over an earlier one of the same channel is refused
   kExitProductRunning = 6,    // the user would not let the running product be closed
+  kExitInstallPathRefused = 7,  // the install folder given on the command line names no drive
+  kExitScriptFailedQuietly = 8,  // a script call failed where no error box could be shown
+  kExitScriptNotLoaded = 9,   // the configuration or install script could not be run at all
 };

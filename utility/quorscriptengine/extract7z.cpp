@@ -9,19 +9,14 @@
 #include "7zFile.h"
 #include "utility/base/debugchannel.h"
 #include "utility/base/scopeguard.h"
+#include "utility/quorscriptengine/blockdecoder.h"
+#include "utility/quorscriptengine/entrywriter.h"
+#include "utility/quorscriptengine/extractalloc.h"
 
 namespace {
 
 const size_t kLookBufferSize = static_cast<size_t>(1) << 18;
-const UInt32 kPosixAttributesMarker = 0x8000;
 
-void* HeapAllocator(ISzAllocPtr, size_t size) {
-  return size ? HeapAlloc(GetProcessHeap(), 0, size) : nullptr;
-}
-void HeapRelease(ISzAllocPtr, void* block) {
-  if (block) HeapFree(GetProcessHeap(), 0, block);
-}
-const ISzAlloc kHeapAlloc = {HeapAllocator, HeapRelease};
 
 SRes MemoryRead(ISeekInStreamPtr p, void* buffer, size_t* size) {
   auto* stream = reinterpret_cast<MemoryInStream*>(const_cast<ISeekInStream*>(p));
@@ -52,55 +47,29 @@ bool IsDotsAndBlanks(const wchar_t* begin, const wchar_t* end) {
   return std::all_of(begin, end, [](wchar_t c) { return c == L'.' || c == L' '; });
 }
 
-// Creates each folder above the entry: every "/" of the name part in turn.
-void CreateParentFolders(std::wstring& path, size_t nameStart) {
-  for (size_t i = nameStart; i < path.size(); ++i) {
-    if (path[i] != L'/') continue;
-    path[i] = L'\0';
-    CreateDirectoryW(path.c_str(), nullptr);
-    path[i] = L'\\';
-  }
-}
-
-HANDLE CreateOutputFile(const std::wstring& path) {
-  return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                     FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
 class ArchiveReader {
  public:
   explicit ArchiveReader(ISeekInStreamPtr stream) {
     LookToRead2_CreateVTable(&look_, False);
     look_.realStream = stream;
-    look_.buf = static_cast<Byte*>(ISzAlloc_Alloc(&kHeapAlloc, kLookBufferSize));
+    look_.buf = static_cast<Byte*>(ISzAlloc_Alloc(&kExtractAlloc, kLookBufferSize));
     look_.bufSize = look_.buf ? kLookBufferSize : 0;
     LookToRead2_INIT(&look_);
     SzArEx_Init(&db_);
   }
   ~ArchiveReader() {
-    ISzAlloc_Free(&kHeapAlloc, outBuffer_);
-    SzArEx_Free(&db_, &kHeapAlloc);
-    ISzAlloc_Free(&kHeapAlloc, look_.buf);
+    SzArEx_Free(&db_, &kExtractAlloc);
+    ISzAlloc_Free(&kExtractAlloc, look_.buf);
   }
   SRes Open() {
     if (!look_.buf) return SZ_ERROR_MEM;
-    return SzArEx_Open(&db_, &look_.vt, &kHeapAlloc, &kHeapAlloc);
-  }
-  SRes Extract(UInt32 index, const Byte** bytes, size_t* size) {
-    size_t offset = 0;
-    SRes res = SzArEx_Extract(&db_, &look_.vt, index, &blockIndex_, &outBuffer_, &outBufferSize_,
-                              &offset, size, &kHeapAlloc, &kHeapAlloc);
-    *bytes = outBuffer_ ? outBuffer_ + offset : nullptr;
-    return res;
+    return SzArEx_Open(&db_, &look_.vt, &kExtractAlloc, &kExtractAlloc);
   }
   const CSzArEx& db() const { return db_; }
 
  private:
   CLookToRead2 look_ = {};
   CSzArEx db_;
-  UInt32 blockIndex_ = 0xFFFFFFFF;
-  Byte* outBuffer_ = nullptr;
-  size_t outBufferSize_ = 0;
 };
 
 // The entry's name (as stored, "/" between its parts) into name; false when the
@@ -111,6 +80,7 @@ bool ReadEntryName(const CSzArEx& db, UInt32 index, std::vector<wchar_t>& name) 
     try {
       name.resize(length);
     } catch (const std::bad_alloc&) {
+      DebugAllocationFailed(length * sizeof(wchar_t));
       return false;
     }
   }
@@ -118,16 +88,44 @@ bool ReadEntryName(const CSzArEx& db, UInt32 index, std::vector<wchar_t>& name) 
   return true;
 }
 
-SRes WriteEntry(HANDLE file, const CSzArEx& db, UInt32 index, const Byte* bytes, size_t size) {
-  CSzFile out;
-  out.handle = file;
-  size_t written = size;
-  if (size && (File_Write(&out, bytes, &written) != 0 || written != size)) return SZ_ERROR_FAIL;
-  if (SzBitWithVals_Check(&db.MTime, index)) {
-    FILETIME time;
-    time.dwLowDateTime = db.MTime.Vals[index].Low;
-    time.dwHighDateTime = db.MTime.Vals[index].High;
-    SetFileTime(file, nullptr, nullptr, &time);
+EntryFacts EntryFactsOf(const CSzArEx& db, UInt32 index) {
+  EntryFacts facts = {};
+  facts.hasAttributes = SzBitWithVals_Check(&db.Attribs, index);
+  if (facts.hasAttributes) facts.attributes = db.Attribs.Vals[index];
+  facts.hasTime = SzBitWithVals_Check(&db.MTime, index);
+  if (facts.hasTime) {
+    facts.modified.dwLowDateTime = db.MTime.Vals[index].Low;
+    facts.modified.dwHighDateTime = db.MTime.Vals[index].High;
+  }
+  return facts;
+}
+
+// Writes every entry in archive order, the blocks decoded ahead from stream on other
+// threads; a text that cannot grow throws std::bad_alloc.
+SRes ExtractEntries(const CSzArEx& db, ISeekInStreamPtr stream, const std::wstring& folder,
+                    const ExtractProgress& progress, const ExtractError& error,
+                    std::vector<wchar_t>& name) {
+  BlockDecoder blocks(db, stream);
+  std::wstring path;
+  EntryWriter writer(error);
+  const size_t nameStart = folder.size() + 1;
+  for (UInt32 i = 0; i < db.NumFiles; ++i) {
+    if (!ReadEntryName(db, i, name)) return SZ_ERROR_MEM;
+    path.assign(folder).append(L"\\").append(name.data());
+    std::replace(path.begin() + nameStart, path.end(), L'/', L'\\');
+    if (SzArEx_IsDir(&db, i)) {
+      writer.CreateFolder(path, nameStart);
+      continue;
+    }
+    const Byte* bytes = nullptr;
+    size_t size = 0;
+    SRes res = blocks.Get(i, &bytes, &size);
+    if (res != SZ_OK) return res;
+    bool skipped = false;
+    res = writer.WriteFile(path, nameStart, bytes, size, EntryFactsOf(db, i), &skipped);
+    if (res != SZ_OK) return res;
+    blocks.Done(i);
+    if (!skipped && progress) progress(path);
   }
   return SZ_OK;
 }
@@ -188,55 +186,10 @@ SRes Extract7zToDirectory(ISeekInStreamPtr stream, const std::wstring& folder,
     }
   }
 
-  std::wstring path;
-  for (UInt32 i = 0; i < db.NumFiles; ++i) {
-    if (!ReadEntryName(db, i, name)) return SZ_ERROR_MEM;
-    try {
-      path.assign(folder).append(L"\\").append(name.data());
-    } catch (const std::bad_alloc&) {
-      return SZ_ERROR_MEM;
-    }
-    const bool isDir = SzArEx_IsDir(&db, i);
-    const Byte* bytes = nullptr;
-    size_t size = 0;
-    if (!isDir) {
-      res = archive.Extract(i, &bytes, &size);
-      if (res != SZ_OK) return res;
-    }
-    CreateParentFolders(path, folder.size() + 1);
-    if (isDir) {
-      CreateDirectoryW(path.c_str(), nullptr);
-      continue;
-    }
-
-    DWORD present = GetFileAttributesW(path.c_str());
-    if (present != INVALID_FILE_ATTRIBUTES && (present & FILE_ATTRIBUTE_READONLY))
-      SetFileAttributesW(path.c_str(), present & ~FILE_ATTRIBUTE_READONLY);
-    HANDLE file = CreateOutputFile(path);
-    if (file == INVALID_HANDLE_VALUE) {
-      DWORD code = GetLastError();
-      if (!error || code == 0) return SZ_ERROR_FAIL;
-      int answer = error(path, code);
-      if (answer == 1) continue;
-      if (answer != 0) return SZ_ERROR_FAIL;
-      file = CreateOutputFile(path);
-      if (file == INVALID_HANDLE_VALUE) return SZ_ERROR_FAIL;
-    }
-    res = WriteEntry(file, db, i, bytes, size);
-    if (res != SZ_OK) {
-      CloseHandle(file);
-      return res;
-    }
-    SetLastError(0);
-    if (!CloseHandle(file) && GetLastError() != 0) return SZ_ERROR_FAIL;
-
-    if (SzBitWithVals_Check(&db.Attribs, i)) {
-      UInt32 attributes = db.Attribs.Vals[i];
-      // Archives packed on a POSIX system carry the mode in the high 16 bits.
-      if (attributes & 0xF0000000) attributes &= kPosixAttributesMarker - 1;
-      SetFileAttributesW(path.c_str(), attributes);
-    }
-    if (progress) progress(path);
+  try {
+    return ExtractEntries(db, stream, folder, progress, error, name);
+  } catch (const std::bad_alloc&) {
+    DebugAllocationFailed(0);
+    return SZ_ERROR_MEM;
   }
-  return SZ_OK;
 }

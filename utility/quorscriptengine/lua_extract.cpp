@@ -49,15 +49,9 @@ SRes ExtractFromResource(const ResourceArg& source, const std::wstring& folder,
   BYTE* bytes = static_cast<BYTE*>(LockResource(resource));
   DWORD size = SizeofResource(module, info);
   SwapLeadingBytes(bytes, size);
-  // The private copy is taken after the exchange; without it the stream is empty.
-  void* copy = bytes && size ? HeapAlloc(GetProcessHeap(), 0, size) : nullptr;
-  ScopeGuard freeCopy([&] {
-    if (copy) HeapFree(GetProcessHeap(), 0, copy);
-    copy = nullptr;
-  });
-  if (copy) memcpy(copy, bytes, size);
+  // Decoded straight from the loaded resource (read only, never written while read).
   MemoryInStream stream;
-  MemoryInStream_Init(&stream, copy, copy ? size : 0);
+  MemoryInStream_Init(&stream, bytes, bytes ? size : 0);
   return Extract7zToDirectory(&stream.vt, folder, progress, error);
 }
 

@@ -1,6 +1,5 @@
 #include "utility/quorscriptengine/luacallback.h"
 
-#include "utility/base/debugchannel.h"
 #include "utility/base/textconv.h"
 #include "utility/quorscriptengine/quorscriptengine.h"
 #include "utility/quorscriptengine/scriptnumbers.h"
@@ -14,11 +13,6 @@ void PushTextOrNil(lua_State* L, const wchar_t* text) {
     lua_pushnil(L);
 }
 
-void ReportCallbackFailure(lua_State* L) {
-  const char* message = lua_tolstring(L, -1, nullptr);
-  DebugLine(L"%s\r\n", Utf8ToUtf16(message ? message : "").c_str());
-}
-
 }  // namespace
 
 int CallLuaProgress(const LuaCallbackBridge& bridge, const wchar_t* text, DWORD number) {
@@ -27,13 +21,10 @@ int CallLuaProgress(const LuaCallbackBridge& bridge, const wchar_t* text, DWORD 
   lua_rawgeti(L, LUA_REGISTRYINDEX, bridge.ref);
   PushTextOrNil(L, text);
   lua_pushunsigned(L, number);
-  int result = 2;
+  EndOnQuietFailure(L, ProtectedCall(L, 2, 1), "CallLuaProgress");
   // The engine's own integer reading wraps numbers past 32 bits (2^32 + 1 would read
   // as 1, skip); the project's reading keeps such an answer out of range: stop.
-  if (ProtectedCall(L, 2, 1) == LUA_OK)
-    result = ArgNearestInt32(L, -1);
-  else
-    ReportCallbackFailure(L);
+  int result = ArgNearestInt32(L, -1);
   lua_settop(L, top);
   return result;
 }
@@ -43,6 +34,6 @@ void CallLuaText(const LuaCallbackBridge& bridge, const wchar_t* text) {
   int top = lua_gettop(L);
   lua_rawgeti(L, LUA_REGISTRYINDEX, bridge.ref);
   PushTextOrNil(L, text);
-  if (ProtectedCall(L, 1, 0) != LUA_OK) ReportCallbackFailure(L);
+  EndOnQuietFailure(L, ProtectedCall(L, 1, 0), "CallLuaText");
   lua_settop(L, top);
 }

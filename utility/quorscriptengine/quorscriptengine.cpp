@@ -158,7 +158,8 @@ bool QuorScriptEngine::RunScriptBuffer(const char* data, size_t size, const char
   lua_insert(state, chunk);
   int status = lua_pcall(state, 0, 0, chunk);
   lua_remove(state, chunk);
-  return status == LUA_OK;
+  EndOnQuietFailure(state, status, chunkName);
+  return true;
 }
 
 int ProtectedCall(lua_State* L, int nargs, int nresults) {
@@ -181,6 +182,16 @@ int ScriptErrorHandler(lua_State* L) {
   // A run that failed must not read as success to the program that started it.
   ExitProcess(kExitScriptError);
   return 0;
+}
+
+void EndOnQuietFailure(lua_State* L, int status, const char* what) {
+  if (status == LUA_OK) return;
+  // Nothing here allocates: memory may be exhausted. The error value, when it is a
+  // text ("not enough memory" for exhaustion), ends the line.
+  const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tolstring(L, -1, nullptr) : nullptr;
+  DebugLine(L"%S failed without its error box, status %d: %S\r\n", what ? what : "", status,
+            message ? message : "");
+  ExitProcess(kExitScriptFailedQuietly);
 }
 
 namespace {

@@ -12,10 +12,12 @@ class QuorScriptEngine {
   static QuorScriptEngine& GetInstance();
 
   // Runs the chunk held in resource (type, name) of the own module. True when it
-  // loaded and ran; a run-time error does not return (see ScriptErrorHandler).
+  // loaded and ran; false when it cannot be found, loaded or compiled (debug lines
+  // say why). A run-time failure does not return (see EndOnQuietFailure).
   bool DoResLua(const wchar_t* type, const wchar_t* name);
 
   // Loads a text or precompiled chunk from memory and runs it under the error handler.
+  // False when the chunk does not load; a run-time failure does not return.
   bool RunScriptBuffer(const char* data, size_t size, const char* chunkName);
 
   lua_State* state = nullptr;
@@ -42,6 +44,14 @@ int ProtectedCall(lua_State* L, int nargs, int nresults);
 
 // Message handler: shows the error with the call stack in a box, then ends the process.
 int ScriptErrorHandler(lua_State* L);
+
+// For the status of a ProtectedCall (or of any protected call under ScriptErrorHandler):
+// returns when it is 0. Any other status means the call failed without the handler
+// having run (memory exhaustion, an error inside the handler, a C++ exception caught
+// by the call: status -1), so no box was shown: a debug line naming what was called
+// and the status, then the process ends at once with kExitScriptFailedQuietly. No
+// later event runs and no listener is told the install finished.
+void EndOnQuietFailure(lua_State* L, int status, const char* what);
 
 // Appends one line per active call level, innermost first, starting at firstLevel.
 void FormatCallStack(lua_State* L, int firstLevel, std::string& text);
