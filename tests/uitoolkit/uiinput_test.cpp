@@ -26,6 +26,14 @@ struct InputWindow : TestWindow {
   }
   CControlUI* C(const wchar_t* name) { return Pm().FindControl(name); }
   void Post(UINT msg, POINT pt, WPARAM keys = 0) { PostMouse(GetHWND(), msg, pt.x, pt.y, keys); }
+  // Opens the window at the top-left corner with the real cursor just right of it,
+  // so that no real mouse move mixes with the posted ones.
+  bool OpenAside() {
+    if (!Open(0, 0)) return false;
+    MoveCursor(GetHWND(), 310, 150);
+    notes.clear();
+    return true;
+  }
   void Click(POINT pt, WPARAM keys = 0) {
     Post(WM_LBUTTONDOWN, pt, MK_LBUTTON | keys);
     Post(WM_LBUTTONUP, pt, keys);
@@ -79,7 +87,7 @@ TEST(UiInput, EnterAndLeaveNotificationsFollowTheFlagAndTheClass) {
 TEST(UiInput, DragMoveSendsBeginMovingAndEnd) {
   InputWindow window(Skin("KillFocusSendButtonUp=\"false\"", R"(<Control height="100"/><Label name="handle" height="40" dragmove="true"/>)"),
                      L"dragmove");
-  ASSERT_TRUE(window.Open(0, 0));
+  ASSERT_TRUE(window.OpenAside());
   POINT pt = Centre(window.C(L"handle"));
   window.Post(WM_LBUTTONDOWN, pt, MK_LBUTTON);
   window.Post(WM_MOUSEMOVE, POINT{pt.x + 5, pt.y}, MK_LBUTTON);
@@ -112,7 +120,7 @@ TEST(UiInput, AutoCheckTogglesOnThePressAndAPlainBoxOnTheRelease) {
   InputWindow window(Skin("KillFocusSendButtonUp=\"false\"", R"(<CheckBox name="auto" height="30" EnableAutoCheck="true"/>
       <CheckBox name="plain" height="30"/>)"),
                      L"autocheck");
-  ASSERT_TRUE(window.Open(0, 0));
+  ASSERT_TRUE(window.OpenAside());
   auto* autoBox = window.Find<CCheckBoxUI>(L"auto", L"CheckBox");
   auto* plainBox = window.Find<CCheckBoxUI>(L"plain", L"CheckBox");
   POINT outside = {150, 250};
@@ -167,7 +175,7 @@ TEST(UiInput, DragSelectionSelectsTheItemsTheRectangleMeets) {
   window.AddFile(L"sel.svg",
                  "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
                  "<rect width='10' height='10' fill='#4080FF' fill-opacity='0.4'/></svg>");
-  ASSERT_TRUE(window.Open(0, 0));
+  ASSERT_TRUE(window.OpenAside());
   Selection selected{window};
   CControlUI* list = window.C(L"list");
   auto* container = static_cast<CContainerUI*>(list->GetInterface(L"Container"));
@@ -206,7 +214,7 @@ TEST(UiInput, DragSelectionSelectsTheItemsTheRectangleMeets) {
 
 TEST(UiInput, DragSelectionWithCtrlTogglesFromTheStateAtThePress) {
   InputWindow window(ListSkin(R"(selrangeimage="file='sel.svg'")"), L"dragselect-ctrl");
-  ASSERT_TRUE(window.Open(0, 0));
+  ASSERT_TRUE(window.OpenAside());
   Selection selected{window};
   static_cast<IListItemUI*>(window.C(L"i0")->GetInterface(L"ListItem"))->Select(true);
   static_cast<IListItemUI*>(window.C(L"i1")->GetInterface(L"ListItem"))->Select(true);
@@ -230,7 +238,7 @@ TEST(UiInput, DragSelectionWithCtrlTogglesFromTheStateAtThePress) {
 
 TEST(UiInput, WithoutASelectionImageNothingIsSelectedButTheNotificationsCome) {
   InputWindow window(ListSkin(""), L"dragselect-none");
-  ASSERT_TRUE(window.Open(0, 0));
+  ASSERT_TRUE(window.OpenAside());
   Selection selected{window};
   CControlUI* list = window.C(L"list");
   window.Post(WM_LBUTTONDOWN, POINT{100, 150}, MK_LBUTTON);
@@ -252,16 +260,16 @@ TEST(UiInput, LosingTheFocusCancelsAPressOnlyWithKillFocusSendButtonUp) {
   for (bool on : {true, false}) {
     InputWindow window(Skin(on ? "" : "KillFocusSendButtonUp=\"false\"", R"(<Button name="b" height="40"/>)"),
                        on ? L"killfocus-on" : L"killfocus-off");
-    ASSERT_TRUE(window.Open(0, 0));
+    ASSERT_TRUE(window.OpenAside());
     auto* button = window.Find<CButtonUI>(L"b", L"Button");
     POINT pt = Centre(button);
-    window.Post(WM_LBUTTONDOWN, pt, MK_LBUTTON);
-    Pump(40);
+    // Sent, not posted: no other program's window can take the focus in between.
+    HWND hwnd = window.GetHWND();
+    ::SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
     ASSERT_NE(0u, button->GetButtonState() & UISTATE_PUSHED);
-    ::SendMessageW(window.GetHWND(), WM_KILLFOCUS, 0, 0);
+    ::SendMessageW(hwnd, WM_KILLFOCUS, 0, 0);
     EXPECT_EQ(on, (button->GetButtonState() & UISTATE_PUSHED) == 0) << on;
-    window.Post(WM_LBUTTONUP, pt);
-    Pump(60);
+    ::SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
     EXPECT_EQ(on ? 0u : 1u, window.Count(L"click", L"b")) << on;
   }
 }
@@ -273,7 +281,7 @@ TEST(UiInput, CaptionHitTestPassesOnlyStaticNonDynamicControls) {
       <Label name="below" height="20"/>
       <Control/>)"),
                      L"caption");
-  ASSERT_TRUE(window.Open(0, 0));
+  ASSERT_TRUE(window.OpenAside());
   HWND hwnd = window.GetHWND();
   struct Case {
     const wchar_t* name;
