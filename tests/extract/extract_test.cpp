@@ -545,6 +545,33 @@ TEST(Extract, EntryNamesThatLeaveTheFolderAreRefused) {
     EXPECT_FALSE(qtest::FileExists(qtest::JoinPath(outside, L"d" + std::to_wstring(i) + L"\\x\\good.txt")));
 }
 
+// A valid archive whose header has no names property at all (7-Zip would name the
+// entry after the archive) is refused before anything is written.
+TEST(Extract, EntriesWithoutStoredNamesAreRefused) {
+  qtest::TinyEntry e;
+  e.data = "no name";
+  qtest::TinyArchiveOptions options;
+  options.names = false;
+  std::wstring dest;
+  std::wstring archive = WriteTinyArchive(L"nonames", {e, e}, &dest, options);
+  ASSERT_FALSE(archive.empty());
+  qtest::ScriptRun r = qtest::RunScript(
+      L"nonamesrun", "out(Lua_UnCompress7z(" + LuaString(archive) + ", " + LuaString(dest) + ", true))\n");
+  ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
+  EXPECT_EQ(std::vector<std::string>{"false"}, r.lines) << r.run.DebugText();
+  EXPECT_TRUE(r.run.HasDebug("Archive entry 0 has no stored name: extraction refused!")) << r.run.DebugText();
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW(qtest::JoinPath(dest, L"*").c_str(), &found);
+  size_t names = 0;
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      if (wcscmp(found.cFileName, L".") && wcscmp(found.cFileName, L"..")) ++names;
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+  }
+  EXPECT_EQ(0u, names);
+}
+
 // The payload resource is stored with its first two bytes exchanged; every exchange
 // in one process turns them over again.
 TEST(Extract, PayloadResourceExchangesItsLeadingBytes) {

@@ -26,8 +26,9 @@ class LayeredField : public ITextHostEvents {
     wc.lpszClassName = L"QTextHostTest";
     wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
     RegisterClassW(&wc);
-    window_ = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOPMOST, wc.lpszClassName, L"field", WS_POPUP, 100,
-                              100, kWidth, kHeight, nullptr, nullptr, wc.hInstance, nullptr);
+    // Far from where other tests' windows open: some of them read the screen.
+    window_ = CreateWindowExW(WS_EX_LAYERED, wc.lpszClassName, L"field", WS_POPUP, 900, 900, kWidth,
+                              kHeight, nullptr, nullptr, wc.hInstance, nullptr);
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     font_ = CreateFontW(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, 0,
                         L"微软雅黑");
@@ -268,6 +269,29 @@ TEST(TextHost, DrawnTextKeepsTheAlphaOfItsBackground) {
   EXPECT_EQ(holes, 0);
   EXPECT_GT(opaqueText, 50);
   EXPECT_GT(clearText, 50);
+}
+
+TEST(TextHost, SelectionIsDrawnOverTheWholeSelectedText) {
+  LayeredField field;
+  ASSERT_NE(field.host(), nullptr);
+  field.host()->SetText(L"D:\\Games");
+  field.host()->SetSel(-1, -1);
+  field.Pump(50);
+  TextCaret end = field.host()->GetCaret();
+  ASSERT_TRUE(end.shown);
+  field.host()->SelectAll();
+  field.Pump(50);
+  field.Paint();
+  qtest::SaveScreenshot("texthost-selection.png", field.pixels(), kWidth, kHeight);
+  COLORREF h = GetSysColor(COLOR_HIGHLIGHT);
+  uint32_t highlight = 0xFF000000u | (GetRValue(h) << 16) | (GetGValue(h) << 8) | GetBValue(h);
+  const RECT& client = field.host()->GetClientRect();
+  int count = 0;
+  for (int y = client.top; y < client.bottom; ++y)
+    for (int x = client.left; x < end.rect.left; ++x)
+      if (field.Pixel(x, y) == highlight) ++count;
+  int box = (end.rect.left - client.left) * (end.rect.bottom - end.rect.top);
+  EXPECT_GT(count, box / 2) << "of " << box;
 }
 
 TEST(TextHost, ColourChangesReachTheDrawnText) {

@@ -68,7 +68,7 @@ TEST(UiSkin, TheShippedStartPageIsLaidOutFromTheArchiveInMemory) {
     EXPECT_EQ(L"微软雅黑", pm.GetDefaultFontInfo()->sFontName);
     EXPECT_EQ(26, pm.GetFontInfo(18)->iSize);
     EXPECT_RECT(166, 184, 382, 222, window.Pos(L"BtnInstall"));
-    if (pm.FindControl(L"EditInstallPath")) EXPECT_RECT(84, 288, 464, 320, window.Pos(L"EditInstallPath"));
+    EXPECT_RECT(84, 288, 464, 320, window.Pos(L"EditInstallPath"));
     EXPECT_RECT(426, 288, 464, 320, window.Pos(L"BtnSelectPath"));
     RECT licence = window.Pos(L"CheckLicence"), link = window.Pos(L"BtnLicenceLink");
     EXPECT_EQ(234, licence.top);
@@ -88,8 +88,11 @@ TEST(UiSkin, TheShippedStartPageIsLaidOutFromTheArchiveInMemory) {
     EXPECT_EQ(2000, pm.FindControl(L"VertInstallView")->GetTag());
     EXPECT_FALSE(pm.FindControl(L"BtnInstall") == nullptr);
     EXPECT_FALSE(pm.FindControl(L"minbtn")->IsTabSupport());
-    size_t ring = pm.GetTabRing().size();
-    EXPECT_TRUE(ring == 7 || (ring == 6 && !pm.FindControl(L"EditInstallPath"))) << ring;
+    std::vector<std::wstring> ring;
+    for (CControlUI* entry : pm.GetTabRing()) ring.push_back(entry->GetName());
+    EXPECT_EQ((std::vector<std::wstring>{L"BtnInstall", L"CheckLicence", L"BtnLicenceLink", L"EditInstallPath",
+                                         L"BtnSelectPath", L"CheckDesktopLaunch", L"CheckAutoStartup", L"BtnStart"}),
+              ring);
     uitest::SaveShots(pm, hwnd, "uiskin-start-page");
     ::DestroyWindow(hwnd);
   }

@@ -72,10 +72,10 @@ class ArchiveReader {
   CSzArEx db_;
 };
 
-// The entry's name (as stored, "/" between its parts) into name; false when the
-// buffer cannot grow.
+// The entry's name (as stored, "/" between its parts; empty for an archive without
+// names) into name; false when the buffer cannot grow.
 bool ReadEntryName(const CSzArEx& db, UInt32 index, std::vector<wchar_t>& name) {
-  size_t length = db.FileNameOffsets[index + 1] - db.FileNameOffsets[index];
+  size_t length = SzArEx_GetFileNameUtf16(&db, index, nullptr);
   if (length > name.size()) {
     try {
       name.resize(length);
@@ -179,6 +179,10 @@ SRes Extract7zToDirectory(ISeekInStreamPtr stream, const std::wstring& folder,
   // Every name is checked before anything is written.
   for (UInt32 i = 0; i < db.NumFiles; ++i) {
     if (!ReadEntryName(db, i, name)) return SZ_ERROR_MEM;
+    if (!name[0]) {
+      DebugLine(L"Archive entry %u has no stored name: extraction refused!\r\n", i);
+      return SZ_ERROR_ARCHIVE;
+    }
     if (!IsSafeEntryName(name.data())) {
       DebugLine(L"Archive entry %s leaves the destination folder: extraction refused!\r\n",
                 name.data());

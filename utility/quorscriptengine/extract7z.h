@@ -34,8 +34,8 @@ bool IsSafeEntryName(const wchar_t* name);
 // Extracts every entry of the archive that stream holds (positioned at its start)
 // into folder, creating the folders above each entry. Returns SZ_OK, SZ_ERROR_MEM,
 // SZ_ERROR_FAIL (an output file could not be created, written or closed),
-// SZ_ERROR_ARCHIVE for an entry name that would leave folder (checked before
-// anything is written), or the SDK's code for a bad or damaged archive. Files
-// written before a failure stay.
+// SZ_ERROR_ARCHIVE for an entry without a name or with one that would leave folder
+// (checked before anything is written), or the SDK's code for a bad or damaged
+// archive. Files written before a failure stay.
 SRes Extract7zToDirectory(ISeekInStreamPtr stream, const std::wstring& folder,
                           const ExtractProgress& progress, const ExtractError& error);

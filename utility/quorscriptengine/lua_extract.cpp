@@ -27,9 +27,9 @@ SRes ExtractFromFile(const std::wstring& path, const std::wstring& folder,
   input.file.handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (input.file.handle == INVALID_HANDLE_VALUE) return SZ_ERROR_FAIL;
-  SRes res = Extract7zToDirectory(&input.vt, folder, progress, error);
-  CloseHandle(input.file.handle);
-  return res;
+  // Closed also when a script error raised in a callback's bridge unwinds the extraction.
+  ScopeGuard close([&] { CloseHandle(input.file.handle); });
+  return Extract7zToDirectory(&input.vt, folder, progress, error);
 }
 
 // *loaded is false (and its debug line written) when the resource cannot be found or loaded.
