@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "uiext/outlinetext.h"
@@ -121,8 +122,11 @@ void DrawTextGdiplus(HDC hdc, CPaintManagerUI* manager, HFONT hfont, RECT& rc, c
   LOGFONTW logfont = {};
   ::GetObjectW(hfont, sizeof(logfont), &logfont);
   Gdiplus::Font font(hdc, &logfont);
-  Gdiplus::StringFormat format;
-  SetFormat(format, style);
+  // The typographic format: no extra padding around the text, so a text measured
+  // to fit a width is drawn whole in it.
+  std::unique_ptr<Gdiplus::StringFormat> format(Gdiplus::StringFormat::GenericTypographic()->Clone());
+  if (!format) return;
+  SetFormat(*format, style);
   const int length = static_cast<int>(text.size());
   if ((style & DT_CALCRECT) != 0) {
     Gdiplus::Graphics graphics(hdc);
@@ -132,7 +136,7 @@ void DrawTextGdiplus(HDC hdc, CPaintManagerUI* manager, HFONT hfont, RECT& rc, c
                           static_cast<Gdiplus::REAL>(std::max<LONG>(rc.right - rc.left, 1)),
                           static_cast<Gdiplus::REAL>(std::max<LONG>(rc.bottom - rc.top, 1)));
     Gdiplus::RectF bounds;
-    graphics.MeasureString(text.c_str(), length, &font, layout, &format, &bounds);
+    graphics.MeasureString(text.c_str(), length, &font, layout, format.get(), &bounds);
     rc.right = rc.left + static_cast<LONG>(std::ceil(bounds.Width));
     rc.bottom = rc.top + static_cast<LONG>(std::ceil(bounds.Height));
     return;
@@ -147,7 +151,7 @@ void DrawTextGdiplus(HDC hdc, CPaintManagerUI* manager, HFONT hfont, RECT& rc, c
   Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(rc.left), static_cast<Gdiplus::REAL>(rc.top),
                         static_cast<Gdiplus::REAL>(rc.right - rc.left),
                         static_cast<Gdiplus::REAL>(rc.bottom - rc.top));
-  graphics->DrawString(text.c_str(), length, &font, layout, &format, &brush);
+  graphics->DrawString(text.c_str(), length, &font, layout, format.get(), &brush);
 }
 }  // namespace
 

@@ -110,6 +110,8 @@ class CPaintManagerUI {
   void SetAutoDPI(bool on) { m_bAutoDPI = on; }
   bool IsNormalTab() const { return m_bNormalTab; }
   void SetNormalTab(bool on) { m_bNormalTab = on; }
+  // On: losing the keyboard focus cancels a press in progress (the control gets a
+  // release outside itself). Off: the press goes on until the button's release.
   bool IsKillFocusSendButtonUp() const { return m_bKillFocusSendButtonUp; }
   void SetKillFocusSendButtonUp(bool on) { m_bKillFocusSendButtonUp = on; }
   // Rectangles and sizes in 100 % units; the getters return them scaled.
@@ -147,6 +149,8 @@ class CPaintManagerUI {
                                 DWORD mask, bool hsl = false);
   void RemoveAllImages();
   void RemoveAllImageDescriptors();
+  size_t GetImageDescriptorCount() const { return m_descriptors.size(); }
+  size_t GetImageCount() const { return m_images.size(); }
 
   // Controls.
   bool AttachDialog(CControlUI* root);  // empties the tab ring
