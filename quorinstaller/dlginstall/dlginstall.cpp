@@ -71,7 +71,7 @@ void CDlgInstall::InitWindow() {
     return page ? m_pm.FindSubControlByName(page, name) : nullptr;
   };
   btnInstall_ = As<CButtonUI>(below(initPage_, L"BtnInstall"), L"Button");
-  pathEdit_ = As<CControlUI>(below(initPage_, L"EditInstallPath"), L"RichEdit");
+  pathEdit_ = As<CRichEditUI>(below(initPage_, L"EditInstallPath"), L"RichEdit");
   checkDesktop_ = As<COptionUI>(below(initPage_, L"CheckDesktopLaunch"), L"Option");
   checkAutoStartup_ = As<COptionUI>(below(initPage_, L"CheckAutoStartup"), L"Option");
   checkLicence_ = As<COptionUI>(below(initPage_, L"CheckLicence"), L"Option");

@@ -65,7 +65,7 @@ class CDlgInstall : public WindowImplBase {
   CVerticalLayoutUI* completePage_ = nullptr;
   CHorizontalLayoutUI* captionRow_ = nullptr;
   CButtonUI* btnInstall_ = nullptr;
-  CControlUI* pathEdit_ = nullptr;  // a rich edit (interface "RichEdit")
+  CRichEditUI* pathEdit_ = nullptr;
   COptionUI* checkDesktop_ = nullptr;
   COptionUI* checkAutoStartup_ = nullptr;
   COptionUI* checkLicence_ = nullptr;

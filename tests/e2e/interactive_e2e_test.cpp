@@ -378,13 +378,18 @@ TEST_F(Interactive, RunningProductIsToldThenClosed) {
 }
 
 // A click on the install button while the first one waits in the script's question
-// (a box without owner: the window still takes clicks) starts nothing more.
+// (a box without owner: the window still takes clicks) starts nothing more; nor does
+// the window close meanwhile, its handler being still at work.
 TEST_F(Interactive, SecondInstallClickDuringTheScriptQuestionStartsNothing) {
   HANDLE product = e2e::StartProduct(folder);
   ASSERT_NE(product, nullptr);
   ASSERT_NE(e2e::FindProductWindow(5000), nullptr);
   qtest::RunResult r = Run(Installer(), [&](Window& w) {
     w.Click(skin::kBtnInstall);
+    ASSERT_NE(w.Box(kProductRunning), nullptr);
+    PostMessageW(w.hwnd, WM_CLOSE, 0, 0);
+    Sleep(500);
+    EXPECT_TRUE(IsWindow(w.hwnd)) << "closed inside the install button's script event";
     w.ClickWhileHeld(kProductRunning, {&skin::kBtnInstall, &skin::kBtnInstall});
     ASSERT_TRUE(WaitForCompletion());
     w.Click(skin::kBtnStart);
