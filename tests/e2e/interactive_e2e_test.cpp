@@ -443,8 +443,17 @@ TEST_F(Interactive, WindowStaysWhileTheWorkerRunsAndClosesAfterwards) {
   EXPECT_EQ(e2e::ProductRecord(folder).find("started"), std::string::npos);  // closed, not started
 }
 
-TEST_F(Interactive, CloseQuestionCancelKeepsTheWindowOkEndsTheRun) {
-  qtest::RunResult r = Run(Installer(), [&](Window& w) {
+// The licence link opens the licence address through the shell (here a program that
+// notes its start); the close question's Cancel keeps the window, OK ends the run.
+TEST_F(Interactive, LicenceLinkAndTheCloseQuestion) {
+  std::wstring licence = qtest::JoinPath(root, L"licence.exe");
+  wchar_t testBin[MAX_PATH] = {};
+  GetEnvironmentVariableW(L"QUOR_TESTBIN", testBin, MAX_PATH);
+  ASSERT_TRUE(CopyFileW(qtest::JoinPath(testBin, L"marker.exe").c_str(), licence.c_str(), FALSE));
+  qtest::RunResult r = Run(Installer("global_licence_url = " + qtest::LuaString(licence)), [&](Window& w) {
+    w.Click(skin::kBtnLicenceLink);
+    EXPECT_TRUE(qtest::WaitFor([&] { return qtest::FileExists(licence + L".ran"); }, 10000))
+        << "the licence address was not opened";
     w.Click(skin::kBtnClose);
     HWND box = w.Box(kQuitQuestion);
     ASSERT_NE(box, nullptr);
