@@ -157,21 +157,10 @@ void DrawTextGdiplus(HDC hdc, CPaintManagerUI* manager, HFONT hfont, RECT& rc, c
 
 std::wstring CRenderEngine::MidEllipsis(HDC hdc, CPaintManagerUI* manager, const RECT& rc,
                                         const std::wstring& text, int font, UINT style) {
-  const int n = static_cast<int>(text.size());
-  const LONG room = rc.right - rc.left;
-  UINT measureStyle = (style & ~kMidEllipsis) | DT_CALCRECT;
-  RECT measure = {0, 0, 0, 0};
-  DrawText(hdc, manager, measure, text, 0, font, measureStyle);
-  int half = n / 2;
-  int k = half + 1;
-  std::wstring candidate = text;
-  while (k < n && measure.right - measure.left > room) {
-    --half;
-    ++k;
-    candidate = text.substr(0, std::max(half, 0)) + L"..." + text.substr(k);
-    DrawText(hdc, manager, measure, candidate, 0, font, measureStyle);
-  }
-  return measure.right - measure.left <= room ? candidate : text;
+  const UINT measureStyle = (style & ~kMidEllipsis) | DT_CALCRECT;
+  return MiddleEllipsisText(text, rc.right - rc.left, [&](const std::wstring& candidate, RECT& measuring) {
+    DrawText(hdc, manager, measuring, candidate, 0, font, measureStyle);
+  });
 }
 
 void CRenderEngine::DrawText(HDC hdc, CPaintManagerUI* manager, RECT& rc, const std::wstring& text,

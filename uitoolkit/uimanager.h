@@ -47,6 +47,9 @@ class CPaintManagerUI {
   static void SetResourceZip(const void* data, unsigned size, const wchar_t* password);
   // An archive file under the resource path; cached=false opens it for each use.
   static void SetResourceZip(const std::wstring& fileName, bool cached, const wchar_t* password);
+  // The file form for a name given as a literal or a wchar_t buffer (without it a
+  // literal would convert to const void* and pick the in-memory form).
+  static void SetResourceZip(const wchar_t* fileName, bool cached, const wchar_t* password);
   static bool IsCachedResourceZip();
   static const std::wstring& GetResourceZip();  // L"membuffer" for memory
   static const std::wstring& GetResourceZipPassword();
