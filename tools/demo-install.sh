@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# demo-install.sh BUILD: the main job of ./build.sh. A silent install of the demo
-# product with the built installer into a private Wine prefix (BUILD/wine-demo; set
-# QUOR_DEMO_FRESH=1 to start from a new one), then what the install did: the run
+# demo-install.sh BUILD [interactive]: the main job of ./build.sh. A silent install of
+# the demo product with the built installer into a private Wine prefix (BUILD/wine-demo;
+# set QUOR_DEMO_FRESH=1 to start from a new one), then what the install did: the run
 # (message boxes, the listener notice, the exit code), the installed files, the
 # registry values, the shortcuts and the install log.
+# interactive: the same install through the installer's window on the prefix's Xvfb
+# display, clicked through as a user would (install button, then the product started
+# from the completion page), with a picture of each page in BUILD/screenshots.
 set -uo pipefail
 BUILD=$(cd "$1" && pwd)
+MODE=${2:-silent}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 ENV_DIR="$BUILD/wine-demo"
 [ "${QUOR_DEMO_FRESH:-0}" = 1 ] && rm -rf "$ENV_DIR/prefix"
@@ -45,15 +49,22 @@ earlier=$(LC_ALL=C.UTF-8 wine reg query 'HKLM\SOFTWARE\Microsoft\Windows\Current
 exe_win="Z:$(echo "$BUILD/bin/quorinstaller.exe" | tr / '\\')"
 echo "== prefix $WINEPREFIX"
 [ -n "$earlier" ] && echo "== an earlier install is there ($earlier): this one installs over it"
-echo "== silent install: quorinstaller.exe /InstallSlience true /InstallListenWnd <listener window>"
 run_log="$ENV_DIR/last-run.txt"
 # The statistics-library stand-in records each call it receives here.
 record="$ENV_DIR/rovstat.record"
 rm -f "$record"
 export ROVSTAT_RECORD="$(winepath -w "$record" 2>/dev/null)"
-wine "$BUILD/tests-bin/qrun.exe" "$exe_win" /InstallSlience true >"$run_log" 2>&1
+if [ "$MODE" = interactive ]; then
+  echo "== interactive install: quorinstaller.exe /InstallListenWnd <listener window>, clicked through"
+  mkdir -p "$BUILD/screenshots"
+  wine "$BUILD/tests-bin/qrun.exe" --interactive "$(winepath -w "$BUILD/screenshots" 2>/dev/null)" \
+    "$exe_win" >"$run_log" 2>&1
+else
+  echo "== silent install: quorinstaller.exe /InstallSlience true /InstallListenWnd <listener window>"
+  wine "$BUILD/tests-bin/qrun.exe" "$exe_win" /InstallSlience true >"$run_log" 2>&1
+fi
 status=$?
-tr -d '\r' <"$run_log" | grep -E '^== (debug|message|listener|exit)' | sed 's/^== /  /'
+tr -d '\r' <"$run_log" | grep -E '^== (debug|message|listener|exit|screenshot|the installer)' | sed 's/^== /  /'
 echo "  (every debug line: $run_log)"
 code=$(tr -d '\r' <"$run_log" | sed -n 's/^== exit code \([0-9]*\).*/\1/p')
 

@@ -3,6 +3,8 @@
 #include "uitoolkit/uimanager.h"
 #include "uitoolkit/uiparse.h"
 
+CButtonUI::CButtonUI() { m_uTextStyle = DT_SINGLELINE | DT_VCENTER | DT_CENTER; }
+
 const wchar_t* CButtonUI::GetClass() const { return L"ButtonUI"; }
 
 LPVOID CButtonUI::GetInterface(const wchar_t* name) {

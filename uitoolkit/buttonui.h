@@ -11,6 +11,7 @@ const UINT UISTATE_CAPTURED = 0x40;
 
 class CButtonUI : public CLabelUI {
  public:
+  CButtonUI();  // text centred by default
   const wchar_t* GetClass() const override;
   LPVOID GetInterface(const wchar_t* name) override;
   UINT GetControlFlags() const override;

@@ -12,15 +12,12 @@
 #include "uitoolkit/listcontainerelementui.h"
 #include "uitoolkit/optionui.h"
 #include "uitoolkit/progressui.h"
+#include "uitoolkit/richeditui.h"
 #include "uitoolkit/tablayoutui.h"
 #include "uitoolkit/textui.h"
 #include "uitoolkit/uimanager.h"
 #include "uitoolkit/uiparse.h"
 #include "uitoolkit/verticallayoutui.h"
-#if __has_include("uitoolkit/richeditui.h")
-#include "uitoolkit/richeditui.h"
-#define UITOOLKIT_HAS_RICHEDIT 1
-#endif
 
 namespace {
 bool IsResourceElement(const wchar_t* name) {
@@ -188,9 +185,7 @@ CControlUI* CDialogBuilder::CreateStandardControl(const std::wstring& element) {
   if (element == L"CheckBox") return new CCheckBoxUI();
   if (element == L"Progress") return new CProgressUI();
   if (element == L"ListContainerElement") return new CListContainerElementUI();
-#ifdef UITOOLKIT_HAS_RICHEDIT
   if (element == L"RichEdit") return new CRichEditUI();
-#endif
   return nullptr;
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "uiext/outlinetext.h"
@@ -121,8 +122,11 @@ void DrawTextGdiplus(HDC hdc, CPaintManagerUI* manager, HFONT hfont, RECT& rc, c
   LOGFONTW logfont = {};
   ::GetObjectW(hfont, sizeof(logfont), &logfont);
   Gdiplus::Font font(hdc, &logfont);
-  Gdiplus::StringFormat format;
-  SetFormat(format, style);
+  // The typographic format: no extra padding around the text, so a text measured
+  // to fit a width is drawn whole in it.
+  std::unique_ptr<Gdiplus::StringFormat> format(Gdiplus::StringFormat::GenericTypographic()->Clone());
+  if (!format) return;
+  SetFormat(*format, style);
   const int length = static_cast<int>(text.size());
   if ((style & DT_CALCRECT) != 0) {
     Gdiplus::Graphics graphics(hdc);
@@ -132,7 +136,7 @@ void DrawTextGdiplus(HDC hdc, CPaintManagerUI* manager, HFONT hfont, RECT& rc, c
                           static_cast<Gdiplus::REAL>(std::max<LONG>(rc.right - rc.left, 1)),
                           static_cast<Gdiplus::REAL>(std::max<LONG>(rc.bottom - rc.top, 1)));
     Gdiplus::RectF bounds;
-    graphics.MeasureString(text.c_str(), length, &font, layout, &format, &bounds);
+    graphics.MeasureString(text.c_str(), length, &font, layout, format.get(), &bounds);
     rc.right = rc.left + static_cast<LONG>(std::ceil(bounds.Width));
     rc.bottom = rc.top + static_cast<LONG>(std::ceil(bounds.Height));
     return;
@@ -147,27 +151,16 @@ void DrawTextGdiplus(HDC hdc, CPaintManagerUI* manager, HFONT hfont, RECT& rc, c
   Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(rc.left), static_cast<Gdiplus::REAL>(rc.top),
                         static_cast<Gdiplus::REAL>(rc.right - rc.left),
                         static_cast<Gdiplus::REAL>(rc.bottom - rc.top));
-  graphics->DrawString(text.c_str(), length, &font, layout, &format, &brush);
+  graphics->DrawString(text.c_str(), length, &font, layout, format.get(), &brush);
 }
 }  // namespace
 
 std::wstring CRenderEngine::MidEllipsis(HDC hdc, CPaintManagerUI* manager, const RECT& rc,
                                         const std::wstring& text, int font, UINT style) {
-  const int n = static_cast<int>(text.size());
-  const LONG room = rc.right - rc.left;
-  UINT measureStyle = (style & ~kMidEllipsis) | DT_CALCRECT;
-  RECT measure = {0, 0, 0, 0};
-  DrawText(hdc, manager, measure, text, 0, font, measureStyle);
-  int half = n / 2;
-  int k = half + 1;
-  std::wstring candidate = text;
-  while (k < n && measure.right - measure.left > room) {
-    --half;
-    ++k;
-    candidate = text.substr(0, std::max(half, 0)) + L"..." + text.substr(k);
-    DrawText(hdc, manager, measure, candidate, 0, font, measureStyle);
-  }
-  return measure.right - measure.left <= room ? candidate : text;
+  const UINT measureStyle = (style & ~kMidEllipsis) | DT_CALCRECT;
+  return MiddleEllipsisText(text, rc.right - rc.left, [&](const std::wstring& candidate, RECT& measuring) {
+    DrawText(hdc, manager, measuring, candidate, 0, font, measureStyle);
+  });
 }
 
 void CRenderEngine::DrawText(HDC hdc, CPaintManagerUI* manager, RECT& rc, const std::wstring& text,

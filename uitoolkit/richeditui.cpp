@@ -435,7 +435,8 @@ LRESULT CRichEditUI::HandleKey(UINT msg, WPARAM wParam, LPARAM lParam, bool& han
     if (wParam == VK_ESCAPE) return 0;
   } else {
     if (wParam == L'\t' && !m_bWantTab) return 0;
-    if ((wParam == L'\r' || wParam == L'\n') && !m_bWantReturn && !m_bWantCtrlReturn) return 0;
+    if (wParam == L'\r' && !m_bWantReturn) return 0;
+    if (wParam == L'\n' && !m_bWantCtrlReturn) return 0;  // Ctrl+Return
     if (wParam == 27) return 0;
   }
   LRESULT result = m_pHost->ForwardMessage(msg, wParam, lParam);

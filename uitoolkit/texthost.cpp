@@ -105,6 +105,26 @@ uint32_t PixelOf(COLORREF c) {
   return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
 }
 
+// What the text is drawn over: each pixel's straight colour, opaque; `fill` where
+// nothing was.
+void MakeOpaque(const uint32_t* original, uint32_t* out, size_t count, uint32_t fill) {
+  for (size_t i = 0; i < count; ++i) out[i] = Alpha(original[i]) == 0 ? fill : Unpremultiply(original[i]);
+}
+
+// Back to premultiplied pixels: what GDI drew on (alpha 0 now) takes the alpha it
+// was drawn over, or the text's coverage where that was none; the rest is left.
+void MergeDrawn(const uint32_t* original, uint32_t* drawn, size_t count, uint32_t fill, uint32_t text) {
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t a = Alpha(original[i]);
+    if (Alpha(drawn[i]) != 0)
+      drawn[i] = original[i];
+    else if (a != 0)
+      drawn[i] = Premultiply(drawn[i], a);
+    else
+      drawn[i] = Premultiply(text, Coverage(drawn[i], fill, text));
+  }
+}
+
 }  // namespace
 
 void CharFormatFromFont(HFONT font, COLORREF color, CHARFORMAT2W* format) {
@@ -310,8 +330,7 @@ void CTextHost::Draw(HDC dc, const RECT& paint, bool keepAlpha) {
   uint32_t text = PixelOf(charFormat_.crTextColor);
   int luma = (((text >> 16) & 0xFF) * 3 + ((text >> 8) & 0xFF) * 6 + (text & 0xFF)) / 10;
   uint32_t fill = luma < 128 ? 0xFFFFFFFFu : 0xFF000000u;
-  for (size_t i = 0; i < count; ++i)
-    scratch.bits[i] = Alpha(original[i]) == 0 ? fill : Unpremultiply(original[i]);
+  MakeOpaque(original.data(), scratch.bits, count, fill);
   BitBlt(dc, area.left, area.top, w, h, scratch.dc, 0, 0, SRCCOPY);
   // Drawn in place: the text services' selection drawing goes wrong in a DC whose
   // origin was moved.
@@ -322,18 +341,7 @@ void CTextHost::Draw(HDC dc, const RECT& paint, bool keepAlpha) {
   RestoreDC(dc, saved);
   BitBlt(scratch.dc, 0, 0, w, h, dc, area.left, area.top, SRCCOPY);
   GdiFlush();
-  for (size_t i = 0; i < count; ++i) {
-    uint32_t drawn = scratch.bits[i];
-    uint32_t a = Alpha(original[i]);
-    if (Alpha(drawn) != 0) {
-      scratch.bits[i] = original[i];  // not drawn on
-    } else if (a != 0) {
-      scratch.bits[i] = Premultiply(drawn, a);
-    } else {
-      uint32_t c = Coverage(drawn, fill, text);
-      scratch.bits[i] = Premultiply(text, c);
-    }
-  }
+  MergeDrawn(original.data(), scratch.bits, count, fill, text);
   BitBlt(dc, area.left, area.top, w, h, scratch.dc, 0, 0, SRCCOPY);
 }
 

@@ -1,6 +1,6 @@
 #include "uitoolkit/tooltipwnd.h"
 
-#include "uitoolkit/uimanager.h"
+#include "uitoolkit/windowwnd.h"
 
 namespace {
 const wchar_t kClassName[] = L"UiToolkitToolTip";
@@ -10,16 +10,7 @@ const int kPaddingY = 3;
 COLORREF ToColorRef(DWORD c) { return RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF); }
 
 bool RegisterTooltipClass() {
-  static bool registered = false;
-  if (registered) return true;
-  WNDCLASSEXW wc = {};
-  wc.cbSize = sizeof(wc);
-  wc.style = CS_SAVEBITS;
-  wc.lpfnWndProc = &DefWindowProcW;
-  wc.hInstance = CPaintManagerUI::GetInstance() ? CPaintManagerUI::GetInstance() : ::GetModuleHandleW(nullptr);
-  wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  wc.lpszClassName = kClassName;
-  registered = ::RegisterClassExW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  static bool registered = RegisterHelperWindowClass(kClassName, &DefWindowProcW, CS_SAVEBITS);
   return registered;
 }
 }  // namespace

@@ -100,6 +100,10 @@ void CPaintManagerUI::SetResourceZip(const std::wstring& fileName, bool cached, 
   }
 }
 
+void CPaintManagerUI::SetResourceZip(const wchar_t* fileName, bool cached, const wchar_t* password) {
+  SetResourceZip(std::wstring(fileName ? fileName : L""), cached, password);
+}
+
 bool CPaintManagerUI::IsCachedResourceZip() { return Shared().cachedZip; }
 const std::wstring& CPaintManagerUI::GetResourceZip() { return Shared().zipName; }
 const std::wstring& CPaintManagerUI::GetResourceZipPassword() { return Shared().zipPassword; }

@@ -47,6 +47,9 @@ class CPaintManagerUI {
   static void SetResourceZip(const void* data, unsigned size, const wchar_t* password);
   // An archive file under the resource path; cached=false opens it for each use.
   static void SetResourceZip(const std::wstring& fileName, bool cached, const wchar_t* password);
+  // The file form for a name given as a literal or a wchar_t buffer (without it a
+  // literal would convert to const void* and pick the in-memory form).
+  static void SetResourceZip(const wchar_t* fileName, bool cached, const wchar_t* password);
   static bool IsCachedResourceZip();
   static const std::wstring& GetResourceZip();  // L"membuffer" for memory
   static const std::wstring& GetResourceZipPassword();
@@ -110,6 +113,8 @@ class CPaintManagerUI {
   void SetAutoDPI(bool on) { m_bAutoDPI = on; }
   bool IsNormalTab() const { return m_bNormalTab; }
   void SetNormalTab(bool on) { m_bNormalTab = on; }
+  // On: losing the keyboard focus cancels a press in progress (the control gets a
+  // release outside itself). Off: the press goes on until the button's release.
   bool IsKillFocusSendButtonUp() const { return m_bKillFocusSendButtonUp; }
   void SetKillFocusSendButtonUp(bool on) { m_bKillFocusSendButtonUp = on; }
   // Rectangles and sizes in 100 % units; the getters return them scaled.
@@ -147,6 +152,8 @@ class CPaintManagerUI {
                                 DWORD mask, bool hsl = false);
   void RemoveAllImages();
   void RemoveAllImageDescriptors();
+  size_t GetImageDescriptorCount() const { return m_descriptors.size(); }
+  size_t GetImageCount() const { return m_images.size(); }
 
   // Controls.
   bool AttachDialog(CControlUI* root);  // empties the tab ring

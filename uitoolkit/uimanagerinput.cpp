@@ -513,11 +513,13 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
     }
     case WM_KILLFOCUS:
       UpdateToolTip(false);
-      if (m_pEventClick) {
+      // With KillFocusSendButtonUp a press in progress is cancelled: the control gets
+      // its release at a point outside every control, so nothing is clicked.
+      if (m_pEventClick && m_bKillFocusSendButtonUp) {
         CControlUI* control = m_pEventClick;
         ReleaseCapture();
-        if (m_bKillFocusSendButtonUp && !m_bClickRight) {
-          SendEvent(control, UIEVENT_BUTTONUP, m_ptLastMousePos, 0, 0);
+        if (!m_bClickRight) {
+          SendEvent(control, UIEVENT_BUTTONUP, POINT{-1, -1}, 0, 0);
           if (m_pEventClick == control) control->EndDragMove();
         }
         m_pEventClick = nullptr;

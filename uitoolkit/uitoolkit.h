@@ -22,6 +22,4 @@
 #include "uitoolkit/dialogbuilder.h"
 #include "uitoolkit/windowwnd.h"
 #include "uitoolkit/windowimplbase.h"
-#if __has_include("uitoolkit/richeditui.h")
 #include "uitoolkit/richeditui.h"
-#endif

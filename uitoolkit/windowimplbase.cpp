@@ -3,11 +3,14 @@
 #include <windowsx.h>
 
 #include "uitoolkit/controlui.h"
+#include "uitoolkit/shadowwnd.h"
 
 namespace {
 const wchar_t* const kStaticClasses[] = {L"ControlUI",        L"LabelUI",            L"TextUI",
                                          L"ProgressUI",       L"ContainerUI",        L"VerticalLayoutUI",
                                          L"HorizontalLayoutUI", L"TabLayoutUI"};
+
+const int kShadowSize = 10;  // 100 % units
 
 bool IsStaticClass(const wchar_t* name) {
   for (const wchar_t* known : kStaticClasses) {
@@ -19,7 +22,7 @@ bool IsStaticClass(const wchar_t* name) {
 
 WindowImplBase::WindowImplBase() = default;
 
-WindowImplBase::~WindowImplBase() = default;
+WindowImplBase::~WindowImplBase() { delete m_pShadow; }
 
 bool WindowImplBase::IsInStaticControl(CControlUI* control) {
   if (!control) return false;
@@ -80,6 +83,10 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, BOOL& handled) {
   if (size.cx > 0 && size.cy > 0) {
     ::SetWindowPos(m_hWnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
   }
+  if (m_pm.IsShowShadow()) {
+    m_pShadow = new CShadowWnd();
+    m_pShadow->Create(m_hWnd, m_pm.ScaleValue(kShadowSize));
+  }
   InitWindow();
   handled = TRUE;
   return 0;
@@ -91,6 +98,8 @@ LRESULT WindowImplBase::OnClose(UINT, WPARAM, LPARAM, BOOL& handled) {
 }
 
 LRESULT WindowImplBase::OnDestroy(UINT, WPARAM, LPARAM, BOOL& handled) {
+  delete m_pShadow;
+  m_pShadow = nullptr;
   handled = FALSE;
   return 0;
 }
@@ -185,6 +194,13 @@ LRESULT WindowImplBase::HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETMINMAXINFO: result = OnGetMinMaxInfo(msg, wParam, lParam, handled); break;
     case WM_SIZE: result = OnSize(msg, wParam, lParam, handled); break;
     case WM_SYSCOMMAND: result = OnSysCommand(msg, wParam, lParam, handled); break;
+    case WM_WINDOWPOSCHANGED:
+      if (m_pShadow) {
+        m_pShadow->SetSize(m_pm.ScaleValue(kShadowSize));
+        m_pShadow->Update();
+      }
+      handled = FALSE;
+      break;
     default: handled = FALSE; break;
   }
   if (handled) return result;

@@ -9,6 +9,17 @@ HINSTANCE ModuleInstance() {
 }
 }  // namespace
 
+bool RegisterHelperWindowClass(const wchar_t* className, WNDPROC proc, UINT style) {
+  WNDCLASSEXW wc = {};
+  wc.cbSize = sizeof(wc);
+  wc.style = style;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = className;
+  return ::RegisterClassExW(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
 bool CWindowWnd::RegisterWindowClass() {
   WNDCLASSEXW wc = {};
   wc.cbSize = sizeof(wc);

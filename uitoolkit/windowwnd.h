@@ -4,6 +4,10 @@
 // leave the window procedure).
 #include <windows.h>
 
+// Registers a window class of the toolkit's own helper windows once; true when it
+// is registered (now or before).
+bool RegisterHelperWindowClass(const wchar_t* className, WNDPROC proc, UINT style);
+
 class CWindowWnd {
  public:
   CWindowWnd() = default;

@@ -1,4 +1,156 @@
 #include "quorinstaller/dlginstall/dlginstall.h"
 
-// Not built yet: the window has no notifications and cannot be created.
-bool CDlgInstall::BuildNotifyMap() { return true; }
+#include <shellapi.h>
+
+#include "quorinstaller/installer.h"
+#include "quorinstaller/installmgr.h"
+#include "quorinstaller/scriptglobals.h"
+#include "utility/base/debugchannel.h"
+#include "utility/base/textconv.h"
+#include "utility/quorscriptengine/quorscriptengine.h"
+
+namespace {
+
+const wchar_t kQuitQuestion[] = L"您确定要退出安装程序？";
+const wchar_t kQuitCaption[] = L"提醒";
+const wchar_t kPlaceholderSeparator[] = L"-----------------------------";
+
+lua_State* Script() { return QuorScriptEngine::GetInstance().state; }
+
+// The control cast to its class by interface name; null when it is of another class.
+template <typename T>
+T* As(CControlUI* control, const wchar_t* interfaceName) {
+  return control ? static_cast<T*>(control->GetInterface(interfaceName)) : nullptr;
+}
+
+CNotifyPump::NotifyMap& Map() {
+  static CNotifyPump::NotifyMap map;
+  return map;
+}
+
+}  // namespace
+
+bool CDlgInstall::BuildNotifyMap() {
+  CNotifyPump::NotifyMap& map = Map();
+  map.Add(L"click", L"BtnClose", &CDlgInstall::OnBtnClose);
+  map.Add(L"click", L"BtnLicenceLink", &CDlgInstall::OnBtnLicenceLink);
+  map.Add(L"click", L"BtnInstall", &CDlgInstall::OnBtnInstall);
+  map.Add(L"click", L"BtnSelectPath", &CDlgInstall::OnBtnSelectPath);
+  map.Add(L"click", L"BtnStart", &CDlgInstall::OnBtnStart);
+  map.Add(L"selectchanged", L"CheckLicence", &CDlgInstall::OnCheckLicence);
+  map.Add(L"timer", L"", &CDlgInstall::OnTimer);
+  return true;
+}
+
+const wchar_t* CDlgInstall::GetWindowClassName() const { return L"CDlgInstall"; }
+
+std::wstring CDlgInstall::GetSkinFile() { return L"Layout/Layout.xml"; }
+
+const CNotifyPump::NotifyMap* CDlgInstall::GetMessageMap() const { return &Map(); }
+
+void CDlgInstall::InitWindow() {
+  HINSTANCE instance = CPaintManagerUI::GetInstance();
+  HICON large = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(128), IMAGE_ICON,
+                                              GetSystemMetrics(SM_CXICON),
+                                              GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+  HICON small = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(128), IMAGE_ICON,
+                                              GetSystemMetrics(SM_CXSMICON),
+                                              GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+  if (large) ::SendMessageW(GetHWND(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large));
+  if (small) ::SendMessageW(GetHWND(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+
+  std::wstring title = GlobalText(Script(), "global_product_name") + L"安装";
+  SetWindowTextW(GetHWND(), title.c_str());
+
+  tab_ = As<CTabLayoutUI>(m_pm.FindControl(L"TabMain"), L"TabLayout");
+  initPage_ = As<CVerticalLayoutUI>(m_pm.FindControl(L"VertInitView"), L"VerticalLayout");
+  installPage_ = As<CVerticalLayoutUI>(m_pm.FindControl(L"VertInstallView"), L"VerticalLayout");
+  completePage_ = As<CVerticalLayoutUI>(m_pm.FindControl(L"VertCompleteView"), L"VerticalLayout");
+  captionRow_ = As<CHorizontalLayoutUI>(m_pm.FindControl(L"HorizCaptionBtn"), L"HorizontalLayout");
+  auto below = [this](CControlUI* page, const wchar_t* name) {
+    return page ? m_pm.FindSubControlByName(page, name) : nullptr;
+  };
+  btnInstall_ = As<CButtonUI>(below(initPage_, L"BtnInstall"), L"Button");
+  pathEdit_ = As<CRichEditUI>(below(initPage_, L"EditInstallPath"), L"RichEdit");
+  checkDesktop_ = As<COptionUI>(below(initPage_, L"CheckDesktopLaunch"), L"Option");
+  checkAutoStartup_ = As<COptionUI>(below(initPage_, L"CheckAutoStartup"), L"Option");
+  checkLicence_ = As<COptionUI>(below(initPage_, L"CheckLicence"), L"Option");
+  progress_ = As<CProgressUI>(below(installPage_, L"ProgressInstall"), L"Progress");
+  progressLabel_ = As<CLabelUI>(below(installPage_, L"LabelInstallValue"), L"Label");
+  btnStart_ = As<CButtonUI>(below(completePage_, L"BtnStart"), L"Button");
+
+  CPaintManagerUI::SetAllDPI(CDPI::SnapDPI(CDPI::GetDPIOfWindow(GetHWND())));
+  InitInstallPage();
+  CenterWindow();
+}
+
+void CDlgInstall::InitInstallPage() {
+  if (!initPage_) return;
+  lua_State* L = Script();
+  bool visible = GlobalFlag(L, "global_startup_check_visable");
+  bool wanted = GlobalFlag(L, "global_startup_check");
+  if (checkAutoStartup_) {
+    checkAutoStartup_->SetVisible(visible);
+    checkAutoStartup_->Selected(wanted, true);
+  }
+  if (!pathEdit_) return;
+  std::wstring text = pathEdit_->GetText();
+  DebugLine(L"%s", text.c_str());
+  size_t open = text.find(L'$');
+  size_t close = open == std::wstring::npos ? open : text.find(L'$', open + 1);
+  if (close == std::wstring::npos) return;
+  std::wstring name = text.substr(open + 1, close - open - 1);
+  DebugLine(L"%s", name.c_str());
+  std::wstring value = GlobalText(L, Utf16ToThreadAnsi(name).c_str());
+  if (value.empty()) return;
+  const std::wstring placeholder = L"$" + name + L"$";
+  for (size_t at = text.find(placeholder); at != std::wstring::npos;
+       at = text.find(placeholder, at + value.size()))
+    text.replace(at, placeholder.size(), value);
+  pathEdit_->SetText(text);
+  DebugLine(L"%s", kPlaceholderSeparator);
+  DebugLine(L"%s", text.c_str());
+  DebugLine(L"%s", kPlaceholderSeparator);
+}
+
+void CDlgInstall::OnBtnClose(TNotifyUI&) {
+  if (completePage_ && completePage_->IsVisible()) {
+    StartInstalledApp();
+    return;
+  }
+  if (MessageBoxW(GetHWND(), kQuitQuestion, kQuitCaption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK)
+    ::PostMessageW(GetHWND(), WM_CLOSE, 2, 0);
+}
+
+void CDlgInstall::OnBtnLicenceLink(TNotifyUI&) {
+  std::wstring url = GlobalText(Script(), "global_licence_url");
+  ShellExecuteW(nullptr, nullptr, url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void CDlgInstall::OnCheckLicence(TNotifyUI&) {
+  if (checkLicence_ && btnInstall_) btnInstall_->SetEnabled(checkLicence_->IsSelected());
+}
+
+void CDlgInstall::OnBtnStart(TNotifyUI&) { StartInstalledApp(); }
+
+void CDlgInstall::RaiseOnWindowThread(void (*raise)()) {
+  ++scriptDepth_;
+  raise();
+  --scriptDepth_;
+}
+
+LRESULT CDlgInstall::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam,
+                                         BOOL& handled) {
+  // Alt+F4, the system menu and WM_CLOSE from outside all arrive as WM_CLOSE.
+  if (message == WM_CLOSE && IsCloseRefused()) {
+    handled = TRUE;
+    return 0;
+  }
+  if (message == WM_INSTALL_WORK_DONE) OnWorkDone(wParam);
+  return WindowImplBase::HandleCustomMessage(message, wParam, lParam, handled);
+}
+
+LRESULT CDlgInstall::OnDestroy(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) {
+  PostQuitMessage(0);
+  return WindowImplBase::OnDestroy(message, wParam, lParam, handled);
+}

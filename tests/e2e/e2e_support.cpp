@@ -96,8 +96,8 @@ std::string ProductRecord(const std::wstring& folder) {
   return qtest::ReadFileBytes(folder.substr(0, folder.find_last_of(L'\\')) + L"\\MirelTarvo.record");
 }
 
-std::vector<std::string> StatCalls(const std::wstring& record) {
-  std::vector<std::string> calls;
+std::vector<StatCall> StatRecordCalls(const std::wstring& record) {
+  std::vector<StatCall> calls;
   std::string text = qtest::ReadFileBytes(record);
   size_t start = 0;
   while (start < text.size()) {
@@ -106,9 +106,18 @@ std::vector<std::string> StatCalls(const std::wstring& record) {
     std::string line = text.substr(start, end - start);
     size_t first = line.find('\t');
     size_t second = first == std::string::npos ? std::string::npos : line.find('\t', first + 1);
-    calls.push_back(line.substr(0, first) + (second == std::string::npos ? "" : line.substr(second)));
+    calls.push_back({line.substr(0, first),
+                     first == std::string::npos ? 0 : static_cast<DWORD>(strtoul(line.c_str() + first + 1, nullptr, 10)),
+                     second == std::string::npos ? "" : line.substr(second + 1)});
     start = end + 2;
   }
+  return calls;
+}
+
+std::vector<std::string> StatCalls(const std::wstring& record) {
+  std::vector<std::string> calls;
+  for (const StatCall& call : StatRecordCalls(record))
+    calls.push_back(call.arguments.empty() ? call.name : call.name + "\t" + call.arguments);
   return calls;
 }
 

@@ -44,6 +44,15 @@ HWND FindProductWindow(DWORD timeoutMs);
 // The product's record (MirelTarvo.record beside the install folder).
 std::string ProductRecord(const std::wstring& folder);
 
+// One call of a statistics-library record: export name, thread id, the arguments
+// (tab-joined).
+struct StatCall {
+  std::string name;
+  DWORD thread;
+  std::string arguments;
+};
+std::vector<StatCall> StatRecordCalls(const std::wstring& record);
+
 // The calls in a statistics-library record, each as its name and arguments joined by
 // tabs (the thread id left out).
 std::vector<std::string> StatCalls(const std::wstring& record);

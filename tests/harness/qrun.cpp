@@ -1,16 +1,62 @@
-// qrun INSTALLER [ARGS...]: runs an installer as a calling program would and prints
-// what came back: the debug channel, message boxes, listener notices, the exit code.
+// qrun [--interactive FOLDER] INSTALLER [ARGS...]: runs an installer as a calling
+// program would and prints what came back: the debug channel, message boxes, listener
+// notices, the exit code. --interactive clicks through the installer's window as a
+// user would (install, then start the product from the completion page) and saves a
+// picture of each page in FOLDER.
 #include <cstdio>
+#include <memory>
 
+#include "tests/dlginstall/skinlayout.h"
 #include "tests/harness/harness.h"
+#include "tests/harness/windowdriver.h"
+
+namespace {
+
+void Shot(HWND window, const std::wstring& folder, const std::wstring& name) {
+  std::wstring file = qtest::JoinPath(folder, name + L".png");
+  if (qtest::SaveScreenshot(window, file)) printf("== screenshot %ls\n", file.c_str());
+}
+
+// The user's road through the window; each step waits a bounded time.
+void ClickThrough(DWORD pid, qtest::LiveRun& live, const std::wstring& folder) {
+  HWND window = qtest::WaitForWindow(pid, L"CDlgInstall", 30000);
+  if (!window) {
+    printf("== the installer window did not show\n");
+    return;
+  }
+  const int scale = qtest::ScreenScale();
+  Sleep(800);
+  Shot(window, folder, L"page1-start@" + std::to_wstring(scale));
+  qtest::ClickAt(qtest::ScreenPointOf(window, skin::kBtnInstall.rect, scale));
+  if (!live.WaitDebug("QUORSE_OnInstall_1", 30000)) return;
+  Sleep(1000);
+  Shot(window, folder, L"page2-progress@" + std::to_wstring(scale));
+  if (!live.WaitListener(3014, 120000)) return;
+  Sleep(800);
+  Shot(window, folder, L"page3-complete@" + std::to_wstring(scale));
+  qtest::ClickAt(qtest::ScreenPointOf(window, skin::kBtnStart.rect, scale));
+}
+
+}  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  std::wstring shots;
+  if (argc >= 3 && std::wstring(argv[1]) == L"--interactive") {
+    shots = argv[2];
+    argv += 2;
+    argc -= 2;
+  }
   if (argc < 2) {
-    fprintf(stderr, "usage: qrun INSTALLER [ARGS...]\n");
+    fprintf(stderr, "usage: qrun [--interactive FOLDER] INSTALLER [ARGS...]\n");
     return 2;
   }
   qtest::RunOptions options;
   options.exe = argv[1];
+  if (!shots.empty()) {
+    CreateDirectoryW(shots.c_str(), nullptr);
+    options.live = std::make_shared<qtest::LiveRun>();
+    options.driver = [&](DWORD pid) { ClickThrough(pid, *options.live, shots); };
+  }
   for (int i = 2; i < argc; ++i) {
     if (!options.args.empty()) options.args += L" ";
     std::wstring arg = argv[i];

@@ -88,6 +88,16 @@ bool WaitForWindowGone(HWND window, DWORD timeoutMs) {
   return WaitFor([&] { return !IsWindow(window); }, timeoutMs);
 }
 
+int ScreenScale() {
+  HDC screen = GetDC(nullptr);
+  int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  int snapped = 96;
+  for (int step : {120, 144, 168, 192})
+    if (dpi >= step) snapped = step;
+  return MulDiv(snapped, 100, 96);
+}
+
 RECT ScaleRect(const RECT& rect, int scale) {
   RECT out;
   out.left = MulDiv(rect.left, scale, 100);

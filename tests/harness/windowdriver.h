@@ -26,6 +26,10 @@ bool WaitFor(F condition, DWORD timeoutMs) {
   }
 }
 
+// The installer window's scale in percent for this screen: its DPI (LOGPIXELSX)
+// snapped down to 96, 120, 144, 168 or 192.
+int ScreenScale();
+
 // A rectangle in the window's 100 % units scaled to its scale in percent, left and
 // top as positions, width and height as sizes.
 RECT ScaleRect(const RECT& rect, int scale);

@@ -89,9 +89,14 @@ TEST_F(SkinManagerTest, ParseWithoutAManagerAndTheArchiveTest) {
 
   // An archive file under the resource folder, opened per use.
   CPaintManagerUI::SetResourcePath(skintest::Fixture(L""));
-  // (A bare literal would pick the in-memory overload: const void* beats std::wstring.)
-  CPaintManagerUI::SetResourceZip(std::wstring(L"skin.zip"), false, nullptr);
+  CPaintManagerUI::SetResourceZip(L"skin.zip", false, nullptr);
+  EXPECT_EQ(CPaintManagerUI::GetResourceZip(), L"skin.zip");
+  EXPECT_FALSE(CPaintManagerUI::IsCachedResourceZip());
   EXPECT_EQ(CPaintManagerUI::GetResourceZipHandle(), nullptr);
+  EXPECT_TRUE(ExistsInResourceZip(L"image/checklicence@150.png"));
+  // Kept open from the file.
+  CPaintManagerUI::SetResourceZip(L"skin.zip", true, nullptr);
+  EXPECT_NE(CPaintManagerUI::GetResourceZipHandle(), nullptr);
   EXPECT_TRUE(ExistsInResourceZip(L"image/checklicence@150.png"));
   CPaintManagerUI::SetResourcePath(L"");
 }

@@ -233,6 +233,31 @@ TEST(RichEditWindow, TypingReachesTheTextAndTellsTheWindow) {
   uitest::SaveShots(f.pm(), f.hwnd, "richedit-typing");
 }
 
+// The window's message loop consumes the Return key before it is dispatched; one
+// sent to the window straight goes in only where the field wants it.
+TEST(RichEditWindow, ReturnFollowsWantReturn) {
+  struct {
+    const char* attributes;
+    bool lineEnd;
+  } cases[] = {
+      {"multiline=\"true\"", false},
+      {"multiline=\"true\" wantreturn=\"true\"", true},
+  };
+  for (const auto& c : cases) {
+    Field f(c.attributes, L"richedit-return");
+    ASSERT_TRUE(f.opened);
+    f.ClickField();
+    f.Keys("a");
+    Pump(2000, [&] { return f.edit->GetText() == L"a"; });
+    ::SendMessageW(f.hwnd, WM_KEYDOWN, VK_RETURN, 1 | (LPARAM(::MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC)) << 16));
+    f.Keys("b");
+    Pump(2000, [&] { return f.edit->GetText().find(L'b') != std::wstring::npos; });
+    const std::wstring text = f.edit->GetText();
+    EXPECT_EQ(text.find(L'\r') != std::wstring::npos, c.lineEnd) << c.attributes;
+    EXPECT_EQ(text.front(), L'a') << c.attributes;
+  }
+}
+
 TEST(RichEditWindow, TabLeavesAFieldThatDoesNotWantIt) {
   Field f("", L"richedit-tab");
   ASSERT_TRUE(f.opened);
@@ -308,8 +333,10 @@ TEST(RichEditWindow, CaretIsPaintedInTheTextColourOrBlack) {
     f.ClickField();
     f.Keys("www");
     ASSERT_TRUE(f.WaitText(L"www"));
-    Pump(60);
+    // The caret blinks: wait for its visible phase and paint it at once.
+    Pump(1500, [&] { return f.edit->IsCaretPainted(); });
     ASSERT_TRUE(f.edit->IsCaretPainted()) << c.attributes;
+    f.pm().Paint();
     RECT caret = f.edit->GetCaretRect();
     EXPECT_GE(caret.right - caret.left, 1);
     EXPECT_GT(caret.bottom - caret.top, 8);
@@ -471,19 +498,27 @@ TEST(RichEditWindow, TextAlphaWithAndWithoutTheAlphaOption) {
   }
 }
 
-TEST(RichEditWindow, TextAreaFollowsTheWindowScale) {
-  Field f("RichEditDpiTextPadding=\"true\"", L"richedit-dpi", 144);
-  ASSERT_TRUE(f.opened);
-  RECT rc = f.edit->GetPos(), area = f.edit->GetTextArea();
-  EXPECT_EQ(rc.right - rc.left, 570);
-  EXPECT_EQ(area.left - rc.left, 23);
-  EXPECT_EQ(area.top - rc.top, 12);
-  EXPECT_EQ(rc.bottom - area.bottom, 12);
-  EXPECT_EQ(f.edit->GetTextHost()->GetClientRect().left, area.left);
-  f.ClickField();
-  f.Keys("abc");
-  EXPECT_TRUE(f.WaitText(L"abc"));
-  uitest::SaveShots(f.pm(), f.hwnd, "richedit-150");
+TEST(RichEditWindow, TextAreaAndFontFollowTheWindowScale) {
+  int caretHeight[2] = {0, 0};
+  for (int dpi : {96, 144}) {
+    Field f("RichEditDpiTextPadding=\"true\"", L"richedit-dpi", dpi);
+    ASSERT_TRUE(f.opened);
+    int scale = dpi == 96 ? 100 : 150;
+    RECT rc = f.edit->GetPos(), area = f.edit->GetTextArea();
+    EXPECT_EQ(rc.right - rc.left, 380 * scale / 100);
+    EXPECT_EQ(area.left - rc.left, ::MulDiv(15, scale, 100));
+    EXPECT_EQ(area.top - rc.top, 8 * scale / 100);
+    EXPECT_EQ(rc.bottom - area.bottom, 8 * scale / 100);
+    EXPECT_EQ(f.edit->GetTextHost()->GetClientRect().left, area.left);
+    f.ClickField();
+    f.Keys("abc");
+    EXPECT_TRUE(f.WaitText(L"abc"));
+    caretHeight[dpi == 144] = f.edit->GetCaretRect().bottom - f.edit->GetCaretRect().top;
+    if (dpi == 144) uitest::SaveShots(f.pm(), f.hwnd, "richedit-150");
+  }
+  // The text services were given the font made for the new scale.
+  EXPECT_GT(caretHeight[0], 8);
+  EXPECT_GE(caretHeight[1] * 100, caretHeight[0] * 130);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "uitoolkit/uitoolkit.h"
+#include "tests/uitoolkit/uitest_support.h"
 
 namespace {
 
@@ -24,15 +24,6 @@ struct Tree {
     return c ? c->GetPos() : RECT{-1, -1, -1, -1};
   }
 };
-
-#define EXPECT_RECT(l, t, r, b, rc)   \
-  do {                                \
-    RECT actual_ = (rc);              \
-    EXPECT_EQ(l, actual_.left);       \
-    EXPECT_EQ(t, actual_.top);        \
-    EXPECT_EQ(r, actual_.right);      \
-    EXPECT_EQ(b, actual_.bottom);     \
-  } while (0)
 
 TEST(UiLayout, CentringIgnoresPaddingAndTruncatesHalves) {
   Tree t(R"(<Window><VerticalLayout>
@@ -227,6 +218,127 @@ TEST(UiLayout, UnknownElementsAreSkippedWithTheirChildren) {
   Tree t(R"(<Window><VerticalLayout><Gadget><Button name="inside"/></Gadget><Button name="after"/></VerticalLayout></Window>)");
   EXPECT_EQ(nullptr, t.Find(L"inside"));
   EXPECT_NE(nullptr, t.Find(L"after"));
+}
+
+TEST(UiLayout, SwitchResTakesTheKeysOfTheSetFromTheResourceManager) {
+  CResourceManager& resources = CResourceManager::GetInstance();
+  resources.Clear();
+  resources.AddImage(L"bk1", L"file='one.png'");
+  resources.AddImage(L"sel1", L"file='sel.png'");
+  resources.AddImage(L"range1", L"file='range.png'");
+  resources.AddColor(L"text1", 0xFF112233);
+  resources.AddColor(L"back1", 0xFF445566);
+  Tree t(R"(<Window><VerticalLayout name="root" SelRangeImageSwitchRes="range0;range1;">
+      <Label name="l" bkimage="orig" textcolor="#FF000001" bkcolor="#FF000002"
+             BkImageSwitchRes="bk0;bk1;" TextColorSwitchRes="text0;text1;" BkColorSwitchRes="back0;missing;"/>
+      <Label name="short" bkimage="keep" BkImageSwitchRes="only;"/>
+      <Option name="o" selectedimage="s" selectedtextcolor="#FF000003" SelNormalImageSwitchRes="a;sel1;"
+              SelTextColorSwitchRes="a;text1;"/>
+    </VerticalLayout></Window>)");
+  t.pm.AttachDialog(t.root.release());
+  t.pm.SwitchRes(1);
+  EXPECT_EQ(1u, t.pm.GetResSet());
+  auto* l = static_cast<CLabelUI*>(t.pm.FindControl(L"l"));
+  EXPECT_EQ(L"file='one.png'", l->GetBkImage());
+  EXPECT_EQ(0xFF112233u, l->GetTextColor());
+  EXPECT_EQ(0u, l->GetBkColor());  // a missing key gives colour 0
+  EXPECT_EQ(L"keep", t.pm.FindControl(L"short")->GetBkImage());  // list shorter than the set
+  auto* o = static_cast<COptionUI*>(t.pm.FindControl(L"o")->GetInterface(L"Option"));
+  EXPECT_EQ(L"file='sel.png'", o->GetSelectedImage());
+  EXPECT_EQ(0xFF112233u, o->GetSelectedTextColor());
+  auto* root = static_cast<CContainerUI*>(t.pm.GetRoot()->GetInterface(L"Container"));
+  EXPECT_EQ(L"file='range.png'", root->GetSelRangeImage());
+  t.pm.SwitchRes(0);
+  EXPECT_EQ(L"", l->GetBkImage());  // key bk0 is not in the table
+  EXPECT_EQ(L"", t.pm.FindControl(L"short")->GetBkImage());  // key "only" is missing: the empty text
+  resources.Clear();
+}
+
+TEST(UiLayout, ProgressForeImageCoversTheValueIn100PercentUnits) {
+  struct Case {
+    int dpi, value;
+    const wchar_t* modifier;
+  } cases[] = {{96, 50, L"dest='0,0,245,6'"}, {144, 50, L"dest='0,0,245,6'"}, {96, 0, L"dest='0,0,0,6'"},
+               {96, 100, L"dest='0,0,490,6'"}, {120, 75, L"dest='0,0,367,6'"}};
+  for (const Case& c : cases) {
+    Tree t(R"(<Window><VerticalLayout><Progress name="p" width="490" height="6" foreimage="f"/></VerticalLayout></Window>)",
+           c.dpi, 1000, 400);
+    auto* p = static_cast<CProgressUI*>(t.Find(L"p"));
+    EXPECT_EQ(0, p->GetMinValue());
+    EXPECT_EQ(100, p->GetMaxValue());
+    p->SetValue(c.value);
+    EXPECT_EQ(c.modifier, p->GetForeImageModifier()) << c.dpi << " " << c.value;
+  }
+  CProgressUI p;
+  p.SetValue(150);
+  EXPECT_EQ(100, p.GetValue());
+  p.SetValue(-5);
+  EXPECT_EQ(0, p.GetValue());
+}
+
+TEST(UiLayout, TextPaddingAndRoundingFollowTheirDpiSwitches) {
+  Tree t(R"(<Window><VerticalLayout>
+      <Label name="on" textpadding="15,8,0,8" bkcolorround="6,4"/>
+      <Label name="off" textpadding="15,8,0,8" DPITextPadding="false"/>
+    </VerticalLayout></Window>)",
+         144);
+  RECT on = static_cast<CLabelUI*>(t.Find(L"on"))->GetTextPadding();
+  EXPECT_EQ(23, on.left);
+  EXPECT_EQ(12, on.top);
+  EXPECT_EQ(0, on.right);
+  EXPECT_EQ(12, on.bottom);
+  RECT off = static_cast<CLabelUI*>(t.Find(L"off"))->GetTextPadding();
+  EXPECT_EQ(15, off.left);
+  EXPECT_EQ(8, off.bottom);
+  SIZE round = t.Find(L"on")->GetBkColorRound();
+  EXPECT_EQ(9, round.cx);
+  EXPECT_EQ(6, round.cy);
+}
+
+TEST(UiLayout, AutoCalcWidthFitsTheTextAndItsPadding) {
+  const char* xml = R"(<Window><Font id="1" name="微软雅黑" size="14"/><VerticalLayout>
+      <Label name="bare" autocalcwidth="true" text="《安装许可协议》" font="1"/>
+      <Label name="padded" autocalcwidth="true" text="《安装许可协议》" font="1" textpadding="17,0,0,0"/>
+      <Label name="empty" autocalcwidth="true" textpadding="17,0,3,0"/>
+    </VerticalLayout></Window>)";
+  Tree t100(xml);
+  int bare = t100.Find(L"bare")->EstimateSize(SIZE{500, 20}).cx;
+  EXPECT_GT(bare, 50);
+  EXPECT_EQ(bare + 17, t100.Find(L"padded")->EstimateSize(SIZE{500, 20}).cx);
+  EXPECT_EQ(20, t100.Find(L"empty")->EstimateSize(SIZE{500, 20}).cx);
+  Tree t150(xml, 144);
+  int bare150 = t150.Find(L"bare")->EstimateSize(SIZE{500, 20}).cx;
+  EXPECT_GT(bare150, bare);
+  EXPECT_EQ(bare150 + 26, t150.Find(L"padded")->EstimateSize(SIZE{500, 20}).cx);
+}
+
+TEST(UiLayout, MiddleEllipsisShortensAroundTheMiddleUntilItFits) {
+  CPaintManagerUI pm;
+  pm.AddFont(0, L"微软雅黑", 12, false, false, false, false);
+  HDC hdc = ::GetDC(nullptr);
+  const UINT style = DT_SINGLELINE | DT_VCENTER;
+  std::wstring text = L"C:\\Program Files\\MirelTarvo\\bin";
+  RECT measure = {0, 0, 0, 0};
+  CRenderEngine::DrawText(hdc, &pm, measure, text, 0, 0, style | DT_CALCRECT);
+  RECT wide = {0, 0, measure.right + 10, 20};
+  EXPECT_EQ(text, CRenderEngine::MidEllipsis(hdc, &pm, wide, text, 0, style));
+  RECT narrow = {0, 0, measure.right / 2, 20};
+  std::wstring shortened = CRenderEngine::MidEllipsis(hdc, &pm, narrow, text, 0, style);
+  EXPECT_NE(std::wstring::npos, shortened.find(L"..."));
+  EXPECT_EQ(text.substr(0, 3), shortened.substr(0, 3));
+  EXPECT_EQ(text.substr(text.size() - 3), shortened.substr(shortened.size() - 3));
+  RECT check = {0, 0, 0, 0};
+  CRenderEngine::DrawText(hdc, &pm, check, shortened, 0, 0, style | DT_CALCRECT);
+  EXPECT_LE(check.right, narrow.right);
+  // Three units that do not fit: the candidate is "..." alone, taken when it fits.
+  RECT dots = {0, 0, 0, 0};
+  CRenderEngine::DrawText(hdc, &pm, dots, L"...", 0, 0, style | DT_CALCRECT);
+  RECT room = {0, 0, dots.right, 20};
+  EXPECT_EQ(L"...", CRenderEngine::MidEllipsis(hdc, &pm, room, L"WWW", 0, style));
+  RECT tiny = {0, 0, 1, 20};
+  EXPECT_EQ(L"WWW", CRenderEngine::MidEllipsis(hdc, &pm, tiny, L"WWW", 0, style));  // nothing fits: unchanged
+  EXPECT_EQ(text, CRenderEngine::MidEllipsis(hdc, &pm, tiny, text, 0, style));
+  ::ReleaseDC(nullptr, hdc);
 }
 
 }  // namespace

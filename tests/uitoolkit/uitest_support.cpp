@@ -29,15 +29,18 @@ TestWindow::TestWindow(const std::string& skinXml, const std::wstring& tag) : m_
   CPaintManagerUI::SetResourcePath(m_folder);
 }
 
+void TestWindow::AddFile(const std::wstring& name, const std::string& text) { WriteFile(m_folder + name, text); }
+
 TestWindow::~TestWindow() {
   if (GetHWND()) ::DestroyWindow(GetHWND());
 }
 
-bool TestWindow::Open() {
+bool TestWindow::Open(int x, int y) {
   if (!Create(nullptr, L"", 0x96C80000, WS_EX_WINDOWEDGE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
               CW_USEDEFAULT, nullptr)) {
     return false;
   }
+  ::SetWindowPos(GetHWND(), HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
   Pump(3000, [this]() { return m_pm.GetBackBufferBits() != nullptr; });
   Pump(50);
   return m_pm.GetBackBufferBits() != nullptr;
@@ -94,6 +97,41 @@ DWORD ScreenPixel(HWND hwnd, int x, int y) {
 
 void PostMouse(HWND hwnd, UINT msg, int x, int y, WPARAM keys) {
   ::PostMessageW(hwnd, msg, keys, MAKELPARAM(x, y));
+}
+
+void MoveCursor(HWND hwnd, int x, int y) {
+  POINT pt = {x, y};
+  ::ClientToScreen(hwnd, &pt);
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = ::MulDiv(pt.x, 65535, ::GetSystemMetrics(SM_CXSCREEN) - 1);
+  input.mi.dy = ::MulDiv(pt.y, 65535, ::GetSystemMetrics(SM_CYSCREEN) - 1);
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  ::SendInput(1, &input, sizeof(input));
+  Pump(60);
+}
+
+POINT Centre(CControlUI* control) {
+  const RECT& rc = control->GetPos();
+  return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+
+void CEventProbeUI::DoEvent(TEventUI& event) {
+  events.emplace_back(event.Type, event.pSender);
+  CVerticalLayoutUI::DoEvent(event);
+}
+
+size_t CEventProbeUI::Count(int type, CControlUI* sender) const {
+  size_t n = 0;
+  for (const auto& e : events) {
+    if (e.first == type && e.second == sender) ++n;
+  }
+  return n;
+}
+
+void CKeyProbeUI::DoEvent(TEventUI& event) {
+  if (event.Type == UIEVENT_KEYDOWN) keys.push_back(event.chKey);
+  CControlUI::DoEvent(event);
 }
 
 void SaveShots(CPaintManagerUI& pm, HWND hwnd, const std::string& name) {

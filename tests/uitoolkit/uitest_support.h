@@ -7,6 +7,16 @@
 
 #include "uitoolkit/uitoolkit.h"
 
+// Checks a rectangle's four sides.
+#define EXPECT_RECT(l, t, r, b, rc) \
+  do {                              \
+    RECT actual_ = (rc);            \
+    EXPECT_EQ(l, actual_.left);     \
+    EXPECT_EQ(t, actual_.top);      \
+    EXPECT_EQ(r, actual_.right);    \
+    EXPECT_EQ(b, actual_.bottom);   \
+  } while (0)
+
 namespace uitest {
 
 struct Note {
@@ -23,8 +33,15 @@ class TestWindow : public WindowImplBase {
   ~TestWindow() override;
 
   // Creates the window with the installer's creation values and pumps until its
-  // first paint. False when it was not created or never painted.
-  bool Open();
+  // first paint. False when it was not created or never painted. The window is
+  // moved top-most to x, y (screen), so real mouse input finds it; each test program
+  // uses a place of its own, as they run side by side.
+  bool Open(int x = 732, int y = 0);
+  // Makes the controls of unknown element names (test probes).
+  std::function<CControlUI*(const wchar_t*)> factory;
+  CControlUI* CreateControl(const wchar_t* className) override {
+    return factory ? factory(className) : nullptr;
+  }
   void Notify(TNotifyUI& msg) override;
   const wchar_t* GetWindowClassName() const override { return L"UiToolkitTestWindow"; }
   CPaintManagerUI& Pm() { return m_pm; }
@@ -36,6 +53,8 @@ class TestWindow : public WindowImplBase {
   // Notifications received, oldest first.
   std::vector<Note> notes;
   size_t Count(const wchar_t* type, const wchar_t* sender = nullptr) const;
+  // Writes another file beside the skin (call before Open).
+  void AddFile(const std::wstring& name, const std::string& text);
   bool initCalled = false;
   bool destroyed = false;
 
@@ -57,6 +76,28 @@ DWORD BackPixel(CPaintManagerUI& pm, int x, int y);
 DWORD ScreenPixel(HWND hwnd, int x, int y);
 // Posts a mouse message at a client point (wParam: MK_ flags).
 void PostMouse(HWND hwnd, UINT msg, int x, int y, WPARAM keys = 0);
+// Moves the real cursor to a client point and pumps a little.
+void MoveCursor(HWND hwnd, int x, int y);
+// The centre of a control.
+POINT Centre(CControlUI* control);
+
+// A container that records the events it gets (type and sender).
+class CEventProbeUI : public CVerticalLayoutUI {
+ public:
+  void DoEvent(TEventUI& event) override;
+  std::vector<std::pair<int, CControlUI*>> events;
+  size_t Count(int type, CControlUI* sender) const;
+};
+
+// A control that records the key events it gets and may want the Tab key.
+class CKeyProbeUI : public CControlUI {
+ public:
+  UINT GetControlFlags() const override { return UIFLAG_TABSTOP; }
+  bool IsWantTab() const override { return wantTab; }
+  void DoEvent(TEventUI& event) override;
+  bool wantTab = false;
+  std::vector<wchar_t> keys;  // chKey of every UIEVENT_KEYDOWN
+};
 // Saves the back buffer (with its alpha) and the screen under the window as PNGs
 // named <name>-buffer.png and <name>-screen.png in the test output folder.
 void SaveShots(CPaintManagerUI& pm, HWND hwnd, const std::string& name);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/uitoolkit/uitest_support.h"
+#include "uitoolkit/shadowwnd.h"
 
 namespace {
 using uitest::BackPixel;
@@ -174,6 +175,70 @@ TEST(UiWindow, MinButtonMinimisesThroughTheBaseMap) {
   Pump(2000, [&]() { return ::IsIconic(hwnd) != FALSE; });
   EXPECT_EQ(1u, window.Count(L"click", L"minbtn"));
   EXPECT_TRUE(::IsIconic(hwnd));
+}
+
+TEST(UiWindow, SetAllDPIRescalesTheWindowItsFontsLayoutAndCaches) {
+  TestWindow window(Skin("bktrans=\"true\"", kShowcase), L"dpi");
+  ASSERT_TRUE(window.Open());
+  CPaintManagerUI& pm = window.Pm();
+  pm.GetImageDescriptor(L"file='x.png'", L"");
+  ASSERT_EQ(1u, pm.GetImageDescriptorCount());
+  LONG height100 = pm.GetFontInfo(2)->tm.tmHeight;
+  CPaintManagerUI::SetAllDPI(144);
+  EXPECT_EQ(144, CPaintManagerUI::GetAllDPI());
+  EXPECT_EQ(150, pm.GetDPIScale());
+  EXPECT_EQ(0u, pm.GetImageDescriptorCount());
+  EXPECT_GT(pm.GetFontInfo(2)->tm.tmHeight, height100);
+  Pump(300, [&]() { return pm.FindControl(L"half")->GetPos().top == 60; });
+  RECT client;
+  ::GetClientRect(window.GetHWND(), &client);
+  EXPECT_EQ(822, client.right);
+  EXPECT_EQ(600, client.bottom);
+  RECT half = pm.FindControl(L"half")->GetPos();
+  EXPECT_EQ(60, half.top);
+  EXPECT_EQ(120, half.bottom);
+  EXPECT_EQ(0x80800000u, BackPixel(pm, 700, 100));
+  window.CenterWindow();
+  Pump(150);
+  EXPECT_EQ(0x204080u, uitest::ScreenPixel(window.GetHWND(), 700, 20));
+  uitest::SaveShots(pm, window.GetHWND(), "uiwindow-150percent");
+  CPaintManagerUI::SetAllDPI(96);
+  Pump(300, [&]() { return pm.FindControl(L"half")->GetPos().top == 40; });
+  EXPECT_EQ(100, pm.GetDPIScale());
+  EXPECT_EQ(40, pm.FindControl(L"half")->GetPos().top);
+}
+
+TEST(UiWindow, TheShadowLiesOutsideTheWindowAndFollowsIt) {
+  TestWindow window(Skin("bktrans=\"true\" showshadow=\"true\"", kShowcase), L"shadow");
+  ASSERT_TRUE(window.Open(700, 100));
+  HWND hwnd = window.GetHWND();
+  CShadowWnd* shadow = window.GetShadow();
+  ASSERT_NE(nullptr, shadow);
+  Pump(100);
+  ASSERT_TRUE(::IsWindowVisible(shadow->GetHWND()));
+  EXPECT_NE(0, ::GetWindowLongW(shadow->GetHWND(), GWL_EXSTYLE) & WS_EX_LAYERED);
+  RECT client, rc, around;
+  ::GetClientRect(hwnd, &client);
+  EXPECT_EQ(548, client.right);  // the client area stays the skin's size
+  EXPECT_EQ(400, client.bottom);
+  ::GetWindowRect(hwnd, &rc);
+  ::GetWindowRect(shadow->GetHWND(), &around);
+  EXPECT_EQ(rc.left - 10, around.left);
+  EXPECT_EQ(rc.top - 10, around.top);
+  EXPECT_EQ(rc.right + 10, around.right);
+  EXPECT_EQ(rc.bottom + 10, around.bottom);
+  // Soft: strongest at the edge, fading to nothing at its outer border.
+  EXPECT_GT(CShadowWnd::AlphaAt(0, 10), CShadowWnd::AlphaAt(5, 10));
+  EXPECT_GT(CShadowWnd::AlphaAt(5, 10), 0);
+  EXPECT_EQ(0, CShadowWnd::AlphaAt(10, 10));
+  ::SetWindowPos(hwnd, nullptr, 650, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  Pump(100);
+  ::GetWindowRect(shadow->GetHWND(), &around);
+  EXPECT_EQ(640, around.left);
+  EXPECT_EQ(110, around.top);
+  ::ShowWindow(hwnd, SW_MINIMIZE);
+  Pump(100);
+  EXPECT_FALSE(::IsWindowVisible(shadow->GetHWND()));
 }
 
 TEST(UiWindow, ASkinThatCannotBeReadRefusesTheWindow) {

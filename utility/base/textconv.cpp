@@ -4,37 +4,34 @@
 
 #include <vector>
 
-std::string Utf16ToUtf8(const wchar_t* text) {
+namespace {
+
+// The text up to its first null, converted from UTF-16 to a code page; empty on failure.
+std::string ToCodePage(UINT codePage, const wchar_t* text) {
   if (!text) return std::string();
-  int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  int size = WideCharToMultiByte(codePage, 0, text, -1, nullptr, 0, nullptr, nullptr);
   if (size <= 0) return std::string();
   std::vector<char> buffer(size);
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, buffer.data(), size, nullptr, nullptr);
+  WideCharToMultiByte(codePage, 0, text, -1, buffer.data(), size, nullptr, nullptr);
   return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
 }
 
-std::wstring Utf8ToUtf16(const char* text) {
+// The text up to its first null, converted from a code page to UTF-16; empty on failure.
+std::wstring FromCodePage(UINT codePage, const char* text) {
   if (!text) return std::wstring();
-  int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+  int size = MultiByteToWideChar(codePage, 0, text, -1, nullptr, 0);
   if (size <= 0) return std::wstring();
   std::vector<wchar_t> buffer(size);
-  MultiByteToWideChar(CP_UTF8, 0, text, -1, buffer.data(), size);
+  MultiByteToWideChar(codePage, 0, text, -1, buffer.data(), size);
   return std::wstring(buffer.data(), wcsnlen(buffer.data(), buffer.size()));
 }
 
-std::string Utf16ToThreadAnsi(const std::wstring& text) {
-  int size = WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return std::string();
-  std::vector<char> buffer(size);
-  WideCharToMultiByte(CP_THREAD_ACP, 0, text.c_str(), -1, buffer.data(), size, nullptr, nullptr);
-  return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
-}
+}  // namespace
 
-std::wstring ThreadAnsiToUtf16(const char* text) {
-  if (!text) return std::wstring();
-  int size = MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, nullptr, 0);
-  if (size <= 0) return std::wstring();
-  std::vector<wchar_t> buffer(size);
-  MultiByteToWideChar(CP_THREAD_ACP, 0, text, -1, buffer.data(), size);
-  return std::wstring(buffer.data(), wcsnlen(buffer.data(), buffer.size()));
-}
+std::string Utf16ToUtf8(const wchar_t* text) { return ToCodePage(CP_UTF8, text); }
+
+std::wstring Utf8ToUtf16(const char* text) { return FromCodePage(CP_UTF8, text); }
+
+std::string Utf16ToThreadAnsi(const std::wstring& text) { return ToCodePage(CP_THREAD_ACP, text.c_str()); }
+
+std::wstring ThreadAnsiToUtf16(const char* text) { return FromCodePage(CP_THREAD_ACP, text); }

@@ -111,13 +111,7 @@ int GlobalLibIndex(lua_State* L) {
 int luaopen_DllManager(lua_State* L) {
   static const luaL_Reg kLibrary[] = {{"Load", Load}, {nullptr, nullptr}};
   static const luaL_Reg kMethods[] = {{"UnLoad", UnLoad}, {"Get", Get}, {nullptr, nullptr}};
-  luaL_newlib(L, kLibrary);
-  luaL_newmetatable(L, kDllManagerMetaTable);
-  lua_pushvalue(L, -1);
-  lua_setfield(L, -2, "__index");
-  luaL_setfuncs(L, kMethods, 0);
-  lua_settop(L, -2);
-  return 1;
+  return OpenTypeLibrary(L, kLibrary, kDllManagerMetaTable, kMethods);
 }
 
 void RegisterGLibTab(lua_State* L) {

@@ -218,11 +218,5 @@ int luaopen_RawBuffer(lua_State* L) {
       {"OffsetSetAsWString", OffsetSetAsWString}, {"OffsetSetAsAString", OffsetSetAsAString},
       {"OffsetSetAsBoolean", OffsetSetAsBoolean}, {"OffsetSetAsPointer", OffsetSetAsPointer},
       {nullptr, nullptr}};
-  luaL_newlib(L, kLibrary);
-  luaL_newmetatable(L, kRawBufferMetaTable);
-  lua_pushvalue(L, -1);
-  lua_setfield(L, -2, "__index");
-  luaL_setfuncs(L, kAccessors, 0);
-  lua_settop(L, -2);
-  return 1;
+  return OpenTypeLibrary(L, kLibrary, kRawBufferMetaTable, kAccessors);
 }

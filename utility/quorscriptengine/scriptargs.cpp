@@ -51,3 +51,14 @@ int PushBool(lua_State* L, bool value) {
   lua_pushboolean(L, value ? 1 : 0);
   return 1;
 }
+
+int OpenTypeLibrary(lua_State* L, const luaL_Reg* functions, const char* meta, const luaL_Reg* methods) {
+  lua_newtable(L);
+  luaL_setfuncs(L, functions, 0);
+  luaL_newmetatable(L, meta);
+  lua_pushvalue(L, -1);
+  lua_setfield(L, -2, "__index");
+  luaL_setfuncs(L, methods, 0);
+  lua_settop(L, -2);
+  return 1;
+}

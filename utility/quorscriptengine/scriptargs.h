@@ -7,6 +7,8 @@
 
 #include "lua.h"
 
+struct luaL_Reg;
+
 // Text: a string (UTF-8) or a number (as its text, which turns the slot into a
 // string); anything else or a missing argument is the empty string.
 std::wstring ArgText(lua_State* L, int index);
@@ -36,3 +38,9 @@ void ReleaseCallbackRef(lua_State* L, int& ref);
 void PushText(lua_State* L, const std::wstring& text);
 // Pushes a boolean result; returns 1, the count of results, for `return PushBool(...)`.
 int PushBool(lua_State* L, bool value);
+
+// A library's open function for a value type: leaves the table of `functions` and
+// registers the metatable `meta`, whose __index is itself (so its entries are the
+// values' methods) until `methods` (registered into it last) say otherwise.
+// Returns 1, the count of results.
+int OpenTypeLibrary(lua_State* L, const luaL_Reg* functions, const char* meta, const luaL_Reg* methods);

@@ -8,6 +8,7 @@
 #include "lauxlib.h"
 #include "utility/base/textconv.h"
 #include "utility/quorscriptengine/natives.h"
+#include "utility/quorscriptengine/scriptargs.h"
 #include "utility/quorscriptengine/scriptnumbers.h"
 
 const char kAStringMetaTable[] = "AStringMetaTable";
@@ -181,13 +182,7 @@ int Open(lua_State* L) {
       {"__index", Index<T>},       {"__newindex", NewIndex<T>}, {"__len", Len<T>},
       {"__tostring", ToString<T>}, {"__concat", Concat<T>},     {"__eq", Equal<T>},
       {nullptr, nullptr}};
-  luaL_newlib(L, kLibrary);
-  luaL_newmetatable(L, T::Meta());
-  lua_pushvalue(L, -1);
-  lua_setfield(L, -2, "__index");
-  luaL_setfuncs(L, kMetaMethods, 0);
-  lua_settop(L, -2);
-  return 1;
+  return OpenTypeLibrary(L, kLibrary, T::Meta(), kMetaMethods);
 }
 
 }  // namespace

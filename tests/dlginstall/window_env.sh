@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# dpi_env.sh DIR KEEPER EXE DPI:FILTER...
+# window_env.sh DIR KEEPER EXE DPI:FILTER...
 # Runs EXE's gtest cases matching FILTER once per screen DPI, in a Wine environment of
-# their own under DIR (prefix, Xvfb and desktop of tools/wine-env.sh), because the DPI
-# (LogPixels) belongs to the whole prefix. Each run sees QUOR_SCREEN_DPI.
+# their own under DIR (prefix, Xvfb and desktop of tools/wine-env.sh): the DPI
+# (LogPixels) belongs to the whole prefix, and real input and screen pictures want a
+# screen that no other test's windows or message boxes share. Each run sees
+# QUOR_SCREEN_DPI.
 set -u
 dir=$1 keeper=$2 exe=$3
 shift 3

@@ -1,0 +1,346 @@
+// The installer window in this process, built from the shipped skin (the skin archive
+// of the built installer) at the screen's DPI: its controls, where they are, the start
+// page's set-up, the licence box, and the progress and completion steps driven
+// through the window's own notifications.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "quorinstaller/dlginstall/dlginstall.h"
+#include "quorinstaller/installer.h"
+#include "quorinstaller/installmgr.h"
+#include "tests/dlginstall/skinlayout.h"
+#include "tests/harness/harness.h"
+#include "tests/harness/windowdriver.h"
+#include "utility/quorscriptengine/quorscriptengine.h"
+
+namespace {
+
+// The window with its references open to the test.
+class TestWindow : public CDlgInstall {
+ public:
+  using CDlgInstall::btnInstall_;
+  using CDlgInstall::btnStart_;
+  using CDlgInstall::captionRow_;
+  using CDlgInstall::checkAutoStartup_;
+  using CDlgInstall::checkDesktop_;
+  using CDlgInstall::checkLicence_;
+  using CDlgInstall::completePage_;
+  using CDlgInstall::initPage_;
+  using CDlgInstall::installPage_;
+  using CDlgInstall::pathEdit_;
+  using CDlgInstall::progress_;
+  using CDlgInstall::progressLabel_;
+  using CDlgInstall::tab_;
+  using CDlgInstall::InitInstallPage;
+  using CDlgInstall::StartInstall;
+  CPaintManagerUI& Manager() { return m_pm; }
+};
+
+void RunLua(const std::string& lua) {
+  ASSERT_TRUE(QuorScriptEngine::GetInstance().RunScriptBuffer(lua.data(), lua.size(), "=test"));
+}
+
+lua_State* Script() { return QuorScriptEngine::GetInstance().state; }
+
+std::string GlobalAsText(const char* name) {
+  lua_getglobal(Script(), name);
+  const char* text = lua_tolstring(Script(), -1, nullptr);
+  std::string value = text ? text : "(nil)";
+  lua_settop(Script(), -2);
+  return value;
+}
+
+// Lets the window's messages run for ms, or until done() holds.
+template <typename F>
+bool Pump(DWORD ms, F done) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message == WM_QUIT) continue;
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    if (done()) return true;
+    if (GetTickCount() - start > ms) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+}
+void Pump(DWORD ms) {
+  Pump(ms, [] { return false; });
+}
+
+// The skin archive and the instance, once per process, as start-up sets them.
+class SkinEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    module_ = LoadLibraryExW(qtest::InstallerPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module_, nullptr);
+    HRSRC info = FindResourceW(module_, MAKEINTRESOURCEW(249), L"ZIP");
+    ASSERT_NE(info, nullptr);
+    HGLOBAL data = LoadResource(module_, info);
+    CPaintManagerUI::SetResourceZip(LockResource(data), SizeofResource(module_, info), L"");
+  }
+  void TearDown() override { CPaintManagerUI::Term(); }
+
+ private:
+  HMODULE module_ = nullptr;
+};
+testing::Environment* const g_skin = testing::AddGlobalTestEnvironment(new SkinEnvironment);
+// As the installer's static initialisation does.
+const bool g_notifyMap = CDlgInstall::BuildNotifyMap();
+
+int ScreenDpi() {
+  wchar_t text[16] = {};
+  return GetEnvironmentVariableW(L"QUOR_SCREEN_DPI", text, 16) ? _wtoi(text) : 96;
+}
+
+int ExpectedScale() {
+  int snapped = 96;
+  for (int step : {120, 144, 168, 192})
+    if (ScreenDpi() >= step) snapped = step;
+  return MulDiv(snapped, 100, 96);
+}
+
+class WindowFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    RunLua("global_product_name = '米瑞Tarvo'\n"
+        "global_install_path = 'C:\\\\Program Files\\\\Ombrel\\\\MirelTarvo'\n"
+        "global_startup_check_visable = true\n"
+        "global_startup_check = true\n"
+        "global_show_completewindow = true\n"
+        "QUORSE_OnInstall = nil QUORSE_BeforeComplete = nil\n");
+    Create();
+  }
+  void Create() {
+    HWND hwnd = window.Create(nullptr, L"", 0x96C80000, WS_EX_WINDOWEDGE, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    Pump(300);
+    ASSERT_NE(window.tab_, nullptr);
+    ASSERT_NE(window.pathEdit_, nullptr);
+    ASSERT_NE(window.progress_, nullptr);
+    ASSERT_NE(window.btnStart_, nullptr);
+  }
+  void TearDown() override {
+    if (IsWindow(window.GetHWND())) DestroyWindow(window.GetHWND());
+    Pump(100);
+  }
+
+  TestWindow window;
+};
+
+using WindowScale = WindowFixture;
+using WindowPage = WindowFixture;
+
+void ExpectPlace(TestWindow& window, const skin::Place& place, int scale) {
+  SCOPED_TRACE(qtest::Narrow(place.name));
+  CControlUI* control = window.Manager().FindControl(place.name);
+  ASSERT_NE(control, nullptr);
+  RECT actual = control->GetPos();
+  RECT wanted = qtest::ScaleRect(place.rect, scale);
+  if (place.exact) {
+    EXPECT_NEAR(actual.left, wanted.left, 1);
+    EXPECT_NEAR(actual.top, wanted.top, 1);
+    EXPECT_NEAR(actual.right, wanted.right, 1);
+    EXPECT_NEAR(actual.bottom, wanted.bottom, 1);
+  }
+  // Where the tests click: the centre of the place lies inside the control.
+  POINT centre = {(wanted.left + wanted.right) / 2, (wanted.top + wanted.bottom) / 2};
+  EXPECT_TRUE(PtInRect(&actual, centre)) << actual.left << "," << actual.top << ","
+                                         << actual.right << "," << actual.bottom;
+}
+
+std::wstring ShotPath(const std::wstring& what, int scale) {
+  std::wstring folder = qtest::JoinPath(qtest::TestOutputDir(), L"window");
+  CreateDirectoryW(folder.c_str(), nullptr);
+  return qtest::JoinPath(folder, what + L"@" + std::to_wstring(scale) + L".png");
+}
+
+TEST_F(WindowScale, BuiltFromTheShippedSkinAtTheScreensScale) {
+  const int scale = ExpectedScale();
+  EXPECT_EQ(window.Manager().GetDPIScale(), scale) << "screen at " << ScreenDpi() << " DPI";
+
+  struct Expected {
+    CControlUI* control;
+    const wchar_t* className;
+  } controls[] = {
+      {window.tab_, L"TabLayoutUI"},           {window.initPage_, L"VerticalLayoutUI"},
+      {window.installPage_, L"VerticalLayoutUI"}, {window.completePage_, L"VerticalLayoutUI"},
+      {window.captionRow_, L"HorizontalLayoutUI"}, {window.btnInstall_, L"ButtonUI"},
+      {window.pathEdit_, L"RichEditUI"},        {window.checkDesktop_, L"OptionUI"},
+      {window.checkAutoStartup_, L"OptionUI"},  {window.checkLicence_, L"OptionUI"},
+      {window.progress_, L"ProgressUI"},        {window.progressLabel_, L"LabelUI"},
+      {window.btnStart_, L"ButtonUI"},
+  };
+  for (const Expected& e : controls) {
+    ASSERT_NE(e.control, nullptr) << qtest::Narrow(e.className);
+    EXPECT_STREQ(e.control->GetClass(), e.className);
+  }
+
+  HWND hwnd = window.GetHWND();
+  wchar_t title[64] = {};
+  GetWindowTextW(hwnd, title, 64);
+  EXPECT_STREQ(title, L"米瑞Tarvo安装");
+  EXPECT_NE(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0), 0);
+  EXPECT_NE(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0), 0);
+  wchar_t cls[32] = {};
+  GetClassNameW(hwnd, cls, 32);
+  EXPECT_STREQ(cls, L"CDlgInstall");
+  RECT client = {};
+  GetClientRect(hwnd, &client);
+  EXPECT_EQ(client.right, MulDiv(skin::kWindowSize.cx, scale, 100));
+  EXPECT_EQ(client.bottom, MulDiv(skin::kWindowSize.cy, scale, 100));
+
+  // Page 1 first, with the folder from its global.
+  EXPECT_EQ(window.tab_->GetCurSel(), 0);
+  EXPECT_TRUE(window.initPage_->IsVisible());
+  EXPECT_EQ(window.pathEdit_->GetText(), L"C:\\Program Files\\Ombrel\\MirelTarvo");
+  for (const skin::Place* p : {&skin::kBtnInstall, &skin::kCheckLicence, &skin::kBtnLicenceLink,
+                               &skin::kEditInstallPath, &skin::kBtnSelectPath,
+                               &skin::kCheckDesktopLaunch, &skin::kCheckAutoStartup, &skin::kMinBtn,
+                               &skin::kBtnClose})
+    ExpectPlace(window, *p, scale);
+  qtest::SaveScreenshot(hwnd, ShotPath(L"page1", scale));
+
+  window.tab_->SelectItem(1, false);
+  Pump(200);
+  for (const skin::Place* p : {&skin::kProgressInstall, &skin::kLabelInstallValue})
+    ExpectPlace(window, *p, scale);
+  window.tab_->SelectItem(2, false);
+  Pump(200);
+  ExpectPlace(window, skin::kBtnStart, scale);
+}
+
+TEST_F(WindowPage, PathPlaceholderReplacedEverywhereOrKept) {
+  struct Case {
+    const char* globals;
+    const wchar_t* field;
+    const wchar_t* shown;
+  } cases[] = {
+      {"a = 'x'", L"D:\\$a$\\$a$", L"D:\\x\\x"},
+      {"a = 'x'", L"D:\\$a\\b", L"D:\\$a\\b"},                      // no closing "$"
+      {"a = ''", L"D:\\$a$", L"D:\\$a$"},                           // empty global
+      {"a = nil", L"D:\\$a$", L"D:\\$a$"},                          // missing global
+      {"a = 7", L"$a$\\$b$", L"7\\$b$"},                            // a number, first name only
+      {"a = '$a$'", L"$a$-$a$", L"$a$-$a$"},                        // a value holding itself
+      {"global_install_path = ''", L"$global_install_path$", L"$global_install_path$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.globals);
+    RunLua(c.globals);
+    window.pathEdit_->SetText(c.field);
+    window.InitInstallPage();
+    EXPECT_EQ(window.pathEdit_->GetText(), c.shown);
+  }
+}
+
+TEST_F(WindowPage, StartupOptionFollowsItsTwoGlobals) {
+  struct Case {
+    const char* globals;
+    bool visible, selected;
+  } cases[] = {
+      {"global_startup_check_visable = false global_startup_check = true", false, true},
+      {"global_startup_check_visable = true global_startup_check = false", true, false},
+      {"global_startup_check_visable = nil global_startup_check = nil", false, false},
+      {"global_startup_check_visable = 1 global_startup_check = 'no'", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.globals);
+    RunLua(c.globals);
+    window.InitInstallPage();
+    EXPECT_EQ(window.checkAutoStartup_->IsVisible(), c.visible);
+    EXPECT_EQ(window.checkAutoStartup_->IsSelected(), c.selected);
+  }
+}
+
+TEST_F(WindowPage, LicenceBoxEnablesTheInstallButton) {
+  ASSERT_TRUE(window.checkLicence_->IsSelected());
+  EXPECT_TRUE(window.btnInstall_->IsEnabled());
+  window.checkLicence_->Selected(false, true);
+  EXPECT_FALSE(window.btnInstall_->IsEnabled());
+  window.checkLicence_->Selected(true, true);
+  EXPECT_TRUE(window.btnInstall_->IsEnabled());
+}
+
+// Counts the notices the installer sends to its listener.
+struct Listener {
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_INSTALL_FINISHED) ++finished;
+    return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+  Listener() {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"QuorWindowTestListener";
+    RegisterClassW(&wc);
+    finished = 0;
+    window = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr,
+                             wc.hInstance, nullptr);
+    ListenerWindow = window;
+  }
+  ~Listener() {
+    ListenerWindow = nullptr;
+    DestroyWindow(window);
+  }
+  HWND window;
+  static int finished;
+};
+int Listener::finished = 0;
+
+// The bar climbs by time to 98 and waits there for the worker; the script sees no
+// position written while it runs; completion comes once, however many ticks follow.
+TEST_F(WindowPage, ProgressHoldsBelowTheEndUntilTheWorkIsDoneAndCompletesOnce) {
+  Listener listener;
+  RunLua("seen_pos = 'unset'\n"
+      "function QUORSE_OnInstall()\n"
+      "  GLibTab['kernel32']:Get('Sleep')(1500)\n"
+      "  seen_pos = tostring(global_install_progress_pos)\n"
+      "end");
+  window.StartInstall();
+  EXPECT_EQ(window.tab_->GetCurSel(), 1);
+  EXPECT_FALSE(window.captionRow_->IsVisible());
+  // Ticks faster than the timer's, once the worker sleeps inside its event.
+  std::recursive_mutex& lock = CInstallMgr::GetInstance().Lock();
+  ASSERT_TRUE(qtest::WaitFor([&] {
+    if (!lock.try_lock()) return true;
+    lock.unlock();
+    return false;
+  }, 5000)) << "the worker did not enter its event";
+  for (int i = 0; i < 60; ++i) window.Manager().SendNotify(window.progress_, L"timer", 1990);
+  EXPECT_EQ(window.progress_->GetValue(), 98);
+  EXPECT_EQ(window.progressLabel_->GetText(), L"安装中...  (98\uFF05)");
+  ASSERT_TRUE(Pump(10000, [&] { return Listener::finished > 0; })) << "no completion";
+  EXPECT_EQ(GlobalAsText("seen_pos"), "nil");  // no write while the event ran
+  EXPECT_EQ(GlobalAsText("global_install_progress_pos"), "100");
+  EXPECT_EQ(window.tab_->GetCurSel(), 2);
+  EXPECT_TRUE(window.captionRow_->IsVisible());
+  EXPECT_EQ(window.progressLabel_->GetText(), L"安装中...  (100\uFF05)");
+
+  // A tick that was already queued when completion killed the timer.
+  window.Manager().SendNotify(window.progress_, L"timer", 1990);
+  Pump(700);
+  EXPECT_EQ(Listener::finished, 1);
+}
+
+TEST_F(WindowPage, BackgroundTimerCyclesThePageImagesFromItsTag) {
+  ASSERT_EQ(window.installPage_->GetTag(), 2000);
+  RunLua("function QUORSE_OnInstall() GLibTab['kernel32']:Get('Sleep')(300) end");
+  Listener listener;
+  window.StartInstall();
+  EXPECT_EQ(window.installPage_->GetTag(), 0);
+  const wchar_t* expected[] = {L"Image/InstallBk1.png", L"Image/InstallBk2.png",
+                               L"Image/InstallBk0.png", L"Image/InstallBk1.png"};
+  for (const wchar_t* image : expected) {
+    window.Manager().SendNotify(window.installPage_, L"timer", 1989);
+    EXPECT_EQ(window.installPage_->GetBkImage(), image);
+  }
+  EXPECT_EQ(window.installPage_->GetTag(), 1);
+  ASSERT_TRUE(Pump(10000, [&] { return Listener::finished > 0; }));
+}
+
+}  // namespace

@@ -1,0 +1,534 @@
+// The interactive install, end to end: the real installer's window under Xvfb, driven
+// by real clicks at its controls and real keys, with the shipped scripts and the demo
+// product. Screenshots of the pages go to the test output folder.
+#include <gtest/gtest.h>
+#include <shlobj.h>
+#include <tlhelp32.h>
+
+#include <functional>
+#include <memory>
+
+#include "tests/dlginstall/skinlayout.h"
+#include "tests/e2e/e2e_paths.h"
+#include "tests/e2e/e2e_support.h"
+#include "tests/harness/windowdriver.h"
+
+namespace {
+
+const UINT kInstallFinished = 3014;
+const DWORD kWindowWaitMs = 30000;
+const DWORD kInstallWaitMs = 90000;
+const wchar_t kQuitQuestion[] = L"您确定要退出安装程序？";
+const wchar_t kProductRunning[] = L"正在运行";
+
+std::wstring TestName() {
+  return qtest::Widen(testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
+// How many visible message boxes of pid show text.
+struct BoxCount {
+  DWORD pid;
+  const std::wstring* text;
+  int n = 0;
+  static BOOL CALLBACK Visit(HWND window, LPARAM param) {
+    auto* c = reinterpret_cast<BoxCount*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t cls[16] = {};
+    GetClassNameW(window, cls, 16);
+    if (owner == c->pid && IsWindowVisible(window) && wcscmp(cls, L"#32770") == 0 &&
+        qtest::DialogText(window).find(*c->text) != std::wstring::npos)
+      ++c->n;
+    return TRUE;
+  }
+};
+
+int VisibleBoxes(DWORD pid, const std::wstring& text) {
+  BoxCount count{pid, &text};
+  EnumWindows(BoxCount::Visit, reinterpret_cast<LPARAM>(&count));
+  return count.n;
+}
+
+// The installer's window as the driver sees it.
+struct Window {
+  HWND hwnd = nullptr;
+  DWORD pid = 0;
+  int scale = 100;
+
+  POINT At(const skin::Place& place) const { return qtest::ScreenPointOf(hwnd, place.rect, scale); }
+  void Click(const skin::Place& place) const {
+    qtest::ClickAt(At(place));
+    Sleep(150);
+  }
+  // Saves the window as TestName-what@scale.png in the test output folder.
+  void Shot(const std::wstring& what) const {
+    std::wstring folder = qtest::JoinPath(qtest::TestOutputDir(), L"interactive");
+    CreateDirectoryW(folder.c_str(), nullptr);
+    std::wstring file = qtest::JoinPath(folder, TestName() + L"-" + what + L"@" +
+                                                    std::to_wstring(scale) + L".png");
+    EXPECT_TRUE(qtest::SaveScreenshot(hwnd, file)) << qtest::Narrow(file);
+  }
+  // Replaces the path field's text with typed keys (select-all first).
+  void TypePath(const std::wstring& path) const {
+    Click(skin::kEditInstallPath);
+    qtest::PressKey('A', VK_CONTROL);
+    qtest::TypeText(path);
+    Sleep(200);
+  }
+  // A message box of the installer, held by the run's rules for the driver.
+  HWND Box(const std::wstring& text, DWORD timeoutMs = 20000) const {
+    return qtest::WaitForBox(pid, text, timeoutMs);
+  }
+  // Clicks place, waits for the held box showing text (saving a picture as shot when
+  // named) and answers it with OK.
+  void ClickAndAnswer(const skin::Place& place, const std::wstring& text,
+                      const std::wstring& shot = L"") const {
+    Click(place);
+    HWND box = Box(text);
+    ASSERT_NE(box, nullptr) << qtest::Narrow(text);
+    if (!shot.empty()) Shot(shot);
+    qtest::AnswerBox(box, IDOK);
+    ASSERT_TRUE(qtest::WaitForWindowGone(box, 5000));
+  }
+  // While the held box showing text is open, clicks each place: that box must stay
+  // the only one. Then answers it, and any that came all the same, with OK.
+  void ClickWhileHeld(const std::wstring& text, std::initializer_list<const skin::Place*> places) const {
+    HWND box = Box(text);
+    ASSERT_NE(box, nullptr) << qtest::Narrow(text);
+    // The box opens over the window's middle: moved aside, as a user would drag it.
+    SetWindowPos(box, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Sleep(200);
+    for (const skin::Place* place : places) Click(*place);
+    Sleep(800);
+    EXPECT_EQ(VisibleBoxes(pid, text), 1);
+    qtest::AnswerBox(box, IDOK);
+    for (HWND more; (more = Box(text, 1500)) != nullptr;) qtest::AnswerBox(more, IDOK);
+  }
+};
+
+// Ends every demo product this prefix runs (the runs start it; one started through
+// Explorer may come up late): its window is asked first, the process ended after.
+void StopProduct() {
+  for (int round = 0; round < 3; ++round) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry = {sizeof entry};
+    std::vector<DWORD> products;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+      if (lstrcmpiW(entry.szExeFile, L"MirelTarvo.exe") == 0) products.push_back(entry.th32ProcessID);
+    CloseHandle(snapshot);
+    if (products.empty()) return;
+    for (HWND window = nullptr; (window = FindWindowExW(nullptr, window, L"MirelBaseRecordWnd", nullptr));)
+      PostMessageW(window, WM_CLOSE, 0, 0);
+    for (DWORD pid : products) {
+      HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
+      if (!process) continue;
+      if (WaitForSingleObject(process, 3000) != WAIT_OBJECT_0) TerminateProcess(process, 1);
+      CloseHandle(process);
+    }
+  }
+}
+
+std::string Describe(const std::vector<qtest::BoxSeen>& boxes) {
+  std::string out;
+  for (const qtest::BoxSeen& box : boxes)
+    out += "[" + qtest::Narrow(box.caption) + ": " + qtest::Narrow(box.text) + "] ";
+  return out;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+class Interactive : public testing::Test {
+ protected:
+  void SetUp() override {
+    StopProduct();
+    e2e::CleanMachine();
+    root = qtest::MakeTempDir(TestName());
+    ASSERT_FALSE(root.empty());
+    folder = qtest::JoinPath(root, L"Mirel Tarvo");
+    bin = qtest::JoinPath(root, L"bin");
+    ASSERT_TRUE(CreateDirectoryW(bin.c_str(), nullptr));
+    // The window's statistics module loads the library beside the installer.
+    ASSERT_TRUE(CopyFileW(kE2eStatLib, qtest::JoinPath(bin, L"rovstat.dll").c_str(), FALSE));
+    statRecord = qtest::JoinPath(root, L"rovstat.record");
+    SetEnvironmentVariableW(L"ROVSTAT_RECORD", statRecord.c_str());
+    siblingSettings = SiblingSettingsFile();
+    DeleteFileW(siblingSettings.c_str());
+    live = std::make_shared<qtest::LiveRun>();
+  }
+  void TearDown() override {
+    StopProduct();
+    e2e::CleanMachine();
+  }
+
+  static std::wstring SiblingSettingsFile() {
+    wchar_t local[MAX_PATH] = {};
+    SHGetSpecialFolderPathW(nullptr, local, CSIDL_LOCAL_APPDATA, FALSE);
+    return std::wstring(local) + L"\\Ombrel\\MirelSearch\\Config.ini";
+  }
+
+  // The installer copied into bin under name, with extra lines after the shipped
+  // configuration and install scripts.
+  std::wstring Installer(const std::string& configExtra = "", const std::string& scriptExtra = "",
+                         const std::wstring& name = L"quorinstaller.exe") {
+    qtest::ResourceSet scripts;
+    if (!configExtra.empty())
+      scripts[L"LUA"][L"GLOBAL_VAR.LUAC"] = e2e::ConfigSource(configExtra);
+    if (!scriptExtra.empty())
+      scripts[L"LUA"][L"INSTSCRIPT.LUAC"] = e2e::InstallScriptSource(scriptExtra);
+    return e2e::InstallerCopy(bin, name, scripts);
+  }
+
+  // Runs exe with the install folder given ("-path:"), and drive once its window shows.
+  qtest::RunResult Run(const std::wstring& exe, const std::function<void(Window&)>& drive,
+                       std::vector<qtest::BoxRule> rules = {}, bool withPath = true) {
+    qtest::RunOptions options;
+    options.exe = exe;
+    if (withPath) options.args = L"\"-path:" + folder + L"\"";
+    options.timeoutMs = 150000;
+    options.boxRules = std::move(rules);
+    options.live = live;
+    options.driver = [&](DWORD pid) {
+      window.pid = pid;
+      window.scale = qtest::ScreenScale();
+      window.hwnd = qtest::WaitForWindow(pid, L"CDlgInstall", kWindowWaitMs);
+      if (!window.hwnd) {
+        ADD_FAILURE() << "the installer window did not show";
+        return;
+      }
+      windowThread = GetWindowThreadProcessId(window.hwnd, nullptr);
+      Sleep(500);  // the first paint
+      drive(window);
+    };
+    return qtest::RunInstaller(options);
+  }
+
+  // Driver steps shared by the roads.
+  bool WaitForProgressPage() { return live->WaitDebug("QUORSE_OnInstall_1", 30000); }
+  bool WaitForCompletion() {
+    bool done = live->WaitListener(kInstallFinished, kInstallWaitMs);
+    Sleep(600);  // the completion page's paint
+    return done;
+  }
+  // The product's record, once it has been started (waited for up to timeoutMs).
+  std::string StartedProductRecord(DWORD timeoutMs = 15000) {
+    qtest::WaitFor([&] { return e2e::ProductRecord(folder).find("started") != std::string::npos; },
+                   timeoutMs);
+    return e2e::ProductRecord(folder);
+  }
+
+  std::wstring root, folder, bin, statRecord, siblingSettings;
+  std::shared_ptr<qtest::LiveRun> live;
+  Window window;
+  DWORD windowThread = 0;
+};
+
+void ExpectEndedAfterInstall(const qtest::RunResult& r) {
+  ASSERT_TRUE(r.started);
+  EXPECT_FALSE(r.timedOut) << r.DebugText();
+  EXPECT_EQ(r.exitCode, 0u);
+  ASSERT_EQ(r.listener.size(), 1u) << r.DebugText();
+  EXPECT_EQ(r.listener[0].message, kInstallFinished);
+  EXPECT_EQ(r.listener[0].wParam, 0u);
+  EXPECT_EQ(r.listener[0].lParam, 0);
+}
+
+void ExpectEndedWithoutInstall(const qtest::RunResult& r) {
+  ASSERT_TRUE(r.started);
+  EXPECT_FALSE(r.timedOut) << r.DebugText();
+  EXPECT_EQ(r.exitCode, 0u);
+  EXPECT_TRUE(r.listener.empty());
+  EXPECT_FALSE(r.HasDebug("QUORSE_OnInstall_1"));
+}
+
+// The whole road at the run's scale: the folder typed into the path field, the install
+// button, the progress page, the completion page and the product started from it.
+TEST_F(Interactive, WholeRoadFromTheInstallButtonToTheStartedProduct) {
+  qtest::RunResult r = Run(Installer(), [&](Window& w) {
+    w.Shot(L"page1-start");
+    w.TypePath(folder);
+    w.Click(skin::kBtnInstall);
+    ASSERT_TRUE(WaitForProgressPage());
+    Sleep(700);
+    w.Shot(L"page2-progress");
+    ASSERT_TRUE(WaitForCompletion());
+    w.Shot(L"page3-complete");
+    w.Click(skin::kBtnStart);
+  }, {}, /*withPath=*/false);
+  ExpectEndedAfterInstall(r);
+  EXPECT_TRUE(r.boxes.empty());
+  EXPECT_TRUE(r.HasDebug(qtest::Narrow(folder))) << r.DebugText();
+  auto failures = e2e::CheckExpectations(e2e::DataFile(L"install.expect"),
+                                         e2e::InstallPlaceholders(folder, L"4403", L"4001"));
+  EXPECT_TRUE(failures.empty()) << e2e::Describe(failures);
+  EXPECT_TRUE(r.HasDebug("ProcessLauncherExplorerLevel~!"));
+  EXPECT_NE(StartedProductRecord().find("started"), std::string::npos);
+
+  // Both options reported, in order, by the statistics module's own thread.
+  std::vector<e2e::StatCall> actions;
+  for (const e2e::StatCall& line : e2e::StatRecordCalls(statRecord))
+    if (line.name == "stat_mutilaction") actions.push_back(line);
+  ASSERT_EQ(actions.size(), 2u);
+  EXPECT_EQ(actions[0].arguments, "[25103]\t1\t0");
+  EXPECT_EQ(actions[1].arguments, "[25105]\t1\t0");
+  EXPECT_NE(windowThread, 0u);
+  for (const e2e::StatCall& line : actions) EXPECT_NE(line.thread, windowThread);
+  EXPECT_FALSE(qtest::FileExists(siblingSettings));  // no "@ung" in the name
+}
+
+TEST_F(Interactive, InstallFolderWithoutDriveAndBadBackupFolderAreRefused) {
+  const qtest::BoxRule held = {L"非法", IDOK, true};
+  std::wstring backup = L"Q:\\nowhere\\backup";  // a drive that does not exist
+  qtest::RunResult r = Run(Installer("BackUpPath = " + qtest::LuaString(backup)), [&](Window& w) {
+    w.TypePath(L"Apps\\MirelTarvo");
+    w.ClickAndAnswer(skin::kBtnInstall, L"安装路径非法，请重新修改！", L"bad-path");
+    w.TypePath(folder);
+    w.ClickAndAnswer(skin::kBtnInstall, L"备份路径非法，请重新修改！");
+    Sleep(500);
+    EXPECT_TRUE(IsWindowVisible(w.hwnd));  // still the start page
+    w.Click(skin::kBtnClose);
+  }, {held, {kQuitQuestion, IDOK}});
+  ExpectEndedWithoutInstall(r);
+  ASSERT_EQ(r.boxes.size(), 3u);
+  EXPECT_EQ(r.boxes[0].caption, L"错误");
+  EXPECT_EQ(r.boxes[1].caption, L"错误");
+  EXPECT_TRUE(r.HasDebug("backpath = " + qtest::Narrow(backup)));
+  EXPECT_TRUE(qtest::FileExists(folder));  // the install folder passed its test: it exists
+}
+
+TEST_F(Interactive, TooLittleFreeSpaceNamesTheNeededMegabytes) {
+  // 2^50 bytes, as text: a number that long would reach the host as 1.1258999068426e+15.
+  qtest::RunResult r = Run(Installer("global_need_disk_space = \"1125899906842624\""), [&](Window& w) {
+    w.ClickAndAnswer(skin::kBtnInstall, L"磁盘剩余可用空间不足", L"no-space");
+    w.Click(skin::kBtnClose);
+  }, {{L"磁盘剩余", IDOK, true}, {kQuitQuestion, IDOK}});
+  ExpectEndedWithoutInstall(r);
+  ASSERT_GE(r.boxes.size(), 1u);
+  EXPECT_EQ(r.boxes[0].caption, L"提示");
+  EXPECT_EQ(r.boxes[0].text,
+            L"磁盘剩余可用空间不足,安装程序需要1073741824.00MB的空间来完成安装！");
+}
+
+// The licence box cleared disables the install button; ticked again, the install runs,
+// and the close button of the completion page starts the product.
+TEST_F(Interactive, LicenceBoxGatesTheInstallButton) {
+  qtest::RunResult r = Run(Installer(), [&](Window& w) {
+    w.Click(skin::kCheckLicence);
+    w.Shot(L"licence-cleared");
+    w.Click(skin::kBtnInstall);
+    EXPECT_FALSE(live->WaitDebug("QUORSE_OnInstall_1", 2500)) << "installed without the licence";
+    w.Click(skin::kCheckLicence);
+    w.Click(skin::kBtnInstall);
+    ASSERT_TRUE(WaitForProgressPage());
+    ASSERT_TRUE(WaitForCompletion());
+    w.Click(skin::kBtnClose);
+  });
+  ExpectEndedAfterInstall(r);
+  EXPECT_TRUE(r.boxes.empty());  // no close question on the completion page
+  EXPECT_NE(StartedProductRecord().find("started"), std::string::npos);
+}
+
+// Without the completion page the product starts right after the listener notice; an
+// installer named with "@ung" leaves the sibling product's settings; the desktop
+// option cleared is reported as such.
+TEST_F(Interactive, NoCompletionPageStartsTheProductAtOnce) {
+  qtest::RunResult r = Run(Installer("global_show_completewindow = false", "",
+                                     L"MirelTarvo_Setup@ung.exe"),
+                           [&](Window& w) {
+                             w.Click(skin::kCheckDesktopLaunch);
+                             w.Click(skin::kBtnInstall);
+                             // The window closes by itself.
+                             EXPECT_TRUE(qtest::WaitForWindowGone(w.hwnd, kInstallWaitMs));
+                           });
+  ExpectEndedAfterInstall(r);
+  EXPECT_NE(StartedProductRecord().find("started"), std::string::npos);
+  wchar_t index[16] = {};
+  GetPrivateProfileStringW(L"MirelSearch", L"GuideNewbieIndex", L"", index, 16,
+                           siblingSettings.c_str());
+  EXPECT_STREQ(index, L"5");
+  std::vector<std::string> actions;
+  for (const e2e::StatCall& line : e2e::StatRecordCalls(statRecord))
+    if (line.name == "stat_mutilaction") actions.push_back(line.arguments);
+  EXPECT_EQ(actions, (std::vector<std::string>{"[25104]\t1\t0", "[25105]\t1\t0"}));
+}
+
+// A running product is asked about, told that the install starts (message 3023) and
+// closed by the install script.
+TEST_F(Interactive, RunningProductIsToldThenClosed) {
+  HANDLE product = e2e::StartProduct(folder);
+  ASSERT_NE(product, nullptr);
+  ASSERT_NE(e2e::FindProductWindow(5000), nullptr);
+  qtest::RunResult r = Run(Installer(), [&](Window& w) {
+    w.Click(skin::kBtnInstall);
+    ASSERT_TRUE(WaitForCompletion());
+    w.Click(skin::kBtnStart);
+  }, {{kProductRunning, IDOK}});
+  EXPECT_EQ(WaitForSingleObject(product, 5000), WAIT_OBJECT_0);
+  CloseHandle(product);
+  ExpectEndedAfterInstall(r);
+  ASSERT_EQ(r.boxes.size(), 1u);
+  std::string record = StartedProductRecord();
+  size_t told = record.find("message 3023 wParam=0 lParam=0");
+  ASSERT_NE(told, std::string::npos) << record;
+  EXPECT_NE(record.find("closed", told), std::string::npos) << record;
+  EXPECT_EQ(Count(record, "message 3023"), 1u);
+}
+
+// A click on the install button while the first one waits in the script's question
+// (a box without owner: the window still takes clicks) starts nothing more; nor does
+// the window close meanwhile, its handler being still at work.
+TEST_F(Interactive, SecondInstallClickDuringTheScriptQuestionStartsNothing) {
+  HANDLE product = e2e::StartProduct(folder);
+  ASSERT_NE(product, nullptr);
+  ASSERT_NE(e2e::FindProductWindow(5000), nullptr);
+  qtest::RunResult r = Run(Installer(), [&](Window& w) {
+    w.Click(skin::kBtnInstall);
+    ASSERT_NE(w.Box(kProductRunning), nullptr);
+    PostMessageW(w.hwnd, WM_CLOSE, 0, 0);
+    Sleep(500);
+    EXPECT_TRUE(IsWindow(w.hwnd)) << "closed inside the install button's script event";
+    w.ClickWhileHeld(kProductRunning, {&skin::kBtnInstall, &skin::kBtnInstall});
+    ASSERT_TRUE(WaitForCompletion());
+    w.Click(skin::kBtnStart);
+  }, {{kProductRunning, IDOK, true}});
+  CloseHandle(product);
+  ExpectEndedAfterInstall(r);
+  EXPECT_EQ(r.boxes.size(), 1u);
+  EXPECT_EQ(r.CountDebug("QUORSE_OnInstall_17"), 1u);  // the install event's last step, once
+}
+
+// Clicks on the start and close buttons while the product's start event still runs
+// (its box has no owner) start the product no second time.
+TEST_F(Interactive, ProductStartsOnceWhileItsStartEventRuns) {
+  const wchar_t hold[] = L"after-complete hold";
+  std::string script = "function QUORSE_AfterComplete() Lua_MsgBox(\"after-complete hold\") end";
+  qtest::RunResult r = Run(Installer("", script), [&](Window& w) {
+    w.Click(skin::kBtnInstall);
+    ASSERT_TRUE(WaitForCompletion());
+    w.Click(skin::kBtnStart);
+    w.ClickWhileHeld(hold, {&skin::kBtnStart, &skin::kBtnClose});
+  }, {{hold, IDOK, true}});
+  ExpectEndedAfterInstall(r);
+  EXPECT_EQ(r.boxes.size(), 1u) << Describe(r.boxes);
+  std::string record = StartedProductRecord();
+  Sleep(1500);  // a second start would have landed by now
+  record = e2e::ProductRecord(folder);
+  EXPECT_EQ(Count(record, "started"), 1u) << record;
+}
+
+// While the install worker runs, neither WM_CLOSE from outside nor the system's close
+// command (Alt+F4) closes the window; afterwards it closes normally.
+TEST_F(Interactive, WindowStaysWhileTheWorkerRunsAndClosesAfterwards) {
+  const wchar_t hold[] = L"worker hold";
+  std::string script =
+      "local shipped_on_install = QUORSE_OnInstall\n"
+      "function QUORSE_OnInstall() Lua_MsgBox(\"worker hold\") shipped_on_install() end";
+  qtest::RunResult r = Run(Installer("", script), [&](Window& w) {
+    w.Click(skin::kBtnInstall);
+    HWND box = w.Box(hold);
+    ASSERT_NE(box, nullptr);
+    PostMessageW(w.hwnd, WM_CLOSE, 0, 0);
+    PostMessageW(w.hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    Sleep(1000);
+    EXPECT_TRUE(IsWindow(w.hwnd) && IsWindowVisible(w.hwnd)) << "closed during the install";
+    qtest::AnswerBox(box, IDOK);
+    ASSERT_TRUE(WaitForCompletion());
+    PostMessageW(w.hwnd, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(qtest::WaitForWindowGone(w.hwnd, 10000));
+  }, {{hold, IDOK, true}});
+  ExpectEndedAfterInstall(r);
+  EXPECT_EQ(e2e::ProductRecord(folder).find("started"), std::string::npos);  // closed, not started
+}
+
+// The licence link opens the licence address through the shell (here a program that
+// notes its start); the close question's Cancel keeps the window, OK ends the run.
+TEST_F(Interactive, LicenceLinkAndTheCloseQuestion) {
+  std::wstring licence = qtest::JoinPath(root, L"licence.exe");
+  wchar_t testBin[MAX_PATH] = {};
+  GetEnvironmentVariableW(L"QUOR_TESTBIN", testBin, MAX_PATH);
+  ASSERT_TRUE(CopyFileW(qtest::JoinPath(testBin, L"marker.exe").c_str(), licence.c_str(), FALSE));
+  qtest::RunResult r = Run(Installer("global_licence_url = " + qtest::LuaString(licence)), [&](Window& w) {
+    w.Click(skin::kBtnLicenceLink);
+    EXPECT_TRUE(qtest::WaitFor([&] { return qtest::FileExists(licence + L".ran"); }, 10000))
+        << "the licence address was not opened";
+    w.Click(skin::kBtnClose);
+    HWND box = w.Box(kQuitQuestion);
+    ASSERT_NE(box, nullptr);
+    w.Shot(L"close-question");
+    qtest::AnswerBox(box, IDCANCEL);
+    ASSERT_TRUE(qtest::WaitForWindowGone(box, 5000));
+    Sleep(800);
+    EXPECT_TRUE(IsWindow(w.hwnd) && IsWindowVisible(w.hwnd));
+    w.Click(skin::kBtnClose);
+    box = w.Box(kQuitQuestion);
+    ASSERT_NE(box, nullptr);
+    qtest::AnswerBox(box, IDOK);
+    EXPECT_TRUE(qtest::WaitForWindowGone(w.hwnd, 10000));
+  }, {{kQuitQuestion, IDOK, true}});
+  ExpectEndedWithoutInstall(r);
+  ASSERT_EQ(r.boxes.size(), 2u);
+  EXPECT_EQ(r.boxes[0].caption, L"提醒");
+  EXPECT_EQ(r.boxes[0].text, kQuitQuestion);
+}
+
+// A second start finds the running window by its class and brings it to the front.
+TEST_F(Interactive, SecondInstanceBringsTheWindowForward) {
+  std::wstring exe = Installer();
+  qtest::RunResult r = Run(exe, [&](Window& w) {
+    // Another window takes the front first.
+    HWND other = CreateWindowExW(0, L"STATIC", L"in front", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
+                                 nullptr, nullptr, nullptr, nullptr);
+    SetForegroundWindow(other);
+    Sleep(300);
+    EXPECT_NE(GetForegroundWindow(), w.hwnd);
+    qtest::RunOptions second;
+    second.exe = exe;
+    second.listener = false;
+    second.timeoutMs = 30000;
+    qtest::RunResult s = qtest::RunInstaller(second);
+    EXPECT_EQ(s.exitCode, 0u);
+    EXPECT_TRUE(s.HasDebug("CreateAppInstance return true")) << s.DebugText();
+    EXPECT_TRUE(qtest::WaitFor([&] { return GetForegroundWindow() == w.hwnd; }, 3000));
+    DestroyWindow(other);
+    w.Click(skin::kBtnClose);
+  }, {{kQuitQuestion, IDOK}});
+  ExpectEndedWithoutInstall(r);
+}
+
+// The folder button opens the system's folder picker; the picked folder gets the
+// product's base folder appended and the install goes there. The product then starts
+// through the shell (Explorer's command line is ANSI and would lose the CJK name).
+TEST_F(Interactive, FolderPickerChoosesTheInstallFolder) {
+  std::wstring picked = qtest::JoinPath(root, L"Picked 米瑞");
+  ASSERT_TRUE(CreateDirectoryW(picked.c_str(), nullptr));
+  const std::wstring target = picked + L"\\Ombrel\\MirelTarvo";
+  qtest::RunResult r = Run(Installer("global_startuseexplorer_level = false"), [&](Window& w) {
+    w.Click(skin::kBtnSelectPath);
+    HWND picker = nullptr;
+    ASSERT_TRUE(qtest::WaitFor([&] {
+      picker = qtest::WaitForBox(w.pid, L"", 100);
+      return picker && GetDlgItem(picker, 0x480);
+    }, 20000)) << "no folder picker";
+    Sleep(500);
+    qtest::SaveScreenshot(picker, qtest::JoinPath(qtest::TestOutputDir(), L"interactive\\folder-picker.png"));
+    SetWindowTextW(GetDlgItem(picker, 0x480), picked.c_str());
+    PostMessageW(picker, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(qtest::WaitForWindowGone(picker, 10000));
+    w.Click(skin::kBtnInstall);
+    ASSERT_TRUE(WaitForCompletion());
+    w.Click(skin::kBtnStart);
+  });
+  ExpectEndedAfterInstall(r);
+  EXPECT_TRUE(r.HasDebug(", Ombrel\\MirelTarvo")) << r.DebugText();  // CheckDir's line
+  EXPECT_FALSE(r.HasDebug("ProcessLauncherExplorerLevel"));
+  EXPECT_TRUE(qtest::FileExists(target + L"\\MirelTarvo.exe"));
+  EXPECT_TRUE(qtest::WaitFor([&] {
+    return qtest::ReadFileBytes(picked + L"\\Ombrel\\MirelTarvo.record").find("started") !=
+           std::string::npos;
+  }, 15000)) << "the product did not start";
+}
+
+}  // namespace
