@@ -31,6 +31,18 @@ bool ClearReadOnly(const std::wstring& path) {
 
 }  // namespace
 
+EntryFacts EntryFactsOf(const CSzArEx& db, UInt32 index) {
+  EntryFacts facts = {};
+  facts.hasAttributes = SzBitWithVals_Check(&db.Attribs, index);
+  if (facts.hasAttributes) facts.attributes = db.Attribs.Vals[index];
+  facts.hasTime = SzBitWithVals_Check(&db.MTime, index);
+  if (facts.hasTime) {
+    facts.modified.dwLowDateTime = db.MTime.Vals[index].Low;
+    facts.modified.dwHighDateTime = db.MTime.Vals[index].High;
+  }
+  return facts;
+}
+
 void EntryWriter::CreateParents(std::wstring& path, size_t nameStart) {
   size_t end = path.rfind(L'\\');
   if (end == std::wstring::npos || end < nameStart) return;  // at the top of the destination

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "7z.h"
 #include "7zTypes.h"
 #include "utility/quorscriptengine/extract7z.h"
 
@@ -18,6 +19,9 @@ struct EntryFacts {
   bool hasTime;
   FILETIME modified;
 };
+
+// The stored attributes and modification time of entry index of an opened archive.
+EntryFacts EntryFactsOf(const CSzArEx& db, UInt32 index);
 
 class EntryWriter {
  public:

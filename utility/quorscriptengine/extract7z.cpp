@@ -85,18 +85,6 @@ bool ReadEntryName(const CSzArEx& db, UInt32 index, std::vector<wchar_t>& name) 
   return true;
 }
 
-EntryFacts EntryFactsOf(const CSzArEx& db, UInt32 index) {
-  EntryFacts facts = {};
-  facts.hasAttributes = SzBitWithVals_Check(&db.Attribs, index);
-  if (facts.hasAttributes) facts.attributes = db.Attribs.Vals[index];
-  facts.hasTime = SzBitWithVals_Check(&db.MTime, index);
-  if (facts.hasTime) {
-    facts.modified.dwLowDateTime = db.MTime.Vals[index].Low;
-    facts.modified.dwHighDateTime = db.MTime.Vals[index].High;
-  }
-  return facts;
-}
-
 // Writes every entry in archive order, the blocks decoded ahead from stream on other
 // threads; a text that cannot grow throws std::bad_alloc.
 SRes ExtractEntries(const CSzArEx& db, ISeekInStreamPtr stream, const std::wstring& folder,
