@@ -514,11 +514,14 @@ bool CPaintManagerUI::MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRE
     case WM_KILLFOCUS:
       UpdateToolTip(false);
       // With KillFocusSendButtonUp a press in progress is cancelled: the control gets
-      // its release at a point outside every control, so nothing is clicked.
+      // its release (of the button that was pressed) at a point outside every control,
+      // so nothing is clicked and a drag selection ends.
       if (m_pEventClick && m_bKillFocusSendButtonUp) {
         CControlUI* control = m_pEventClick;
         ReleaseCapture();
-        if (!m_bClickRight) {
+        if (m_bClickRight) {
+          SendEvent(control, UIEVENT_RBUTTONUP, POINT{-1, -1}, 0, 0);
+        } else {
           SendEvent(control, UIEVENT_BUTTONUP, POINT{-1, -1}, 0, 0);
           if (m_pEventClick == control) control->EndDragMove();
         }

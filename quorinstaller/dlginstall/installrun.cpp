@@ -194,7 +194,7 @@ void CDlgInstall::OnInstallComplete() {
   if (GetOwnFileName().find(L"@ung") != std::wstring::npos) {
     std::wstring folder = GetUserDataDir(L"Ombrel\\MirelSearch");
     if (!folder.empty()) {
-      ShellCreateDirectory(folder.c_str());
+      ShellCreateDirectory(folder.c_str(), GetHWND());
       wchar_t index[16] = {};
       _snwprintf(index, 15, L"%d", 5);
       WritePrivateProfileStringW(L"MirelSearch", L"GuideNewbieIndex", index,

@@ -274,6 +274,36 @@ TEST(UiInput, LosingTheFocusCancelsAPressOnlyWithKillFocusSendButtonUp) {
   }
 }
 
+// A drag selection, by either button, ends when the focus goes while the button is held.
+TEST(UiInput, LosingTheFocusEndsADragSelection) {
+  char body[1024];
+  snprintf(body, sizeof(body), kList, R"(selrangeimage="file='sel.svg'")");
+  for (bool right : {false, true}) {
+    InputWindow window(Skin("", body), right ? L"dragselect-focus-r" : L"dragselect-focus-l");
+    window.AddFile(L"sel.svg",
+                   "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                   "<rect width='10' height='10' fill='#4080FF' fill-opacity='0.4'/></svg>");
+    ASSERT_TRUE(window.OpenAside());
+    CControlUI* list = window.C(L"list");
+    auto* container = static_cast<CContainerUI*>(list->GetInterface(L"Container"));
+    const WPARAM button = right ? MK_RBUTTON : MK_LBUTTON;
+    HWND hwnd = window.GetHWND();
+    // Sent, not posted: no other program's window can take the focus in between.
+    ::SendMessageW(hwnd, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, button, MAKELPARAM(100, 150));
+    ::SendMessageW(hwnd, WM_MOUSEMOVE, button, MAKELPARAM(100, 250));  // below: timer 10 runs
+    ASSERT_TRUE(container->IsDragSelecting()) << right;
+    ASSERT_TRUE(window.Pm().HasTimer(list, 10)) << right;
+    ::SendMessageW(hwnd, WM_KILLFOCUS, 0, 0);
+    EXPECT_FALSE(container->IsDragSelecting()) << right;
+    EXPECT_FALSE(window.Pm().HasTimer(list, 10)) << right;
+    EXPECT_EQ(1u, window.Count(right ? L"rbuttonup" : L"buttonup", L"list")) << right;
+    // Moving without a button selects nothing any more.
+    ::SendMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(120, 45));
+    EXPECT_FALSE(static_cast<IListItemUI*>(window.C(L"i1")->GetInterface(L"ListItem"))->IsSelected())
+        << right;
+  }
+}
+
 TEST(UiInput, CaptionHitTestPassesOnlyStaticNonDynamicControls) {
   InputWindow window(Skin("caption=\"0,0,0,66\"", R"(<Label name="title" height="20" text="title"/>
       <Button name="btn" height="20"/>

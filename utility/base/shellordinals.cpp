@@ -15,10 +15,10 @@ FARPROC ShellOrdinal(WORD ordinal) {
 
 }  // namespace
 
-int ShellCreateDirectory(const wchar_t* path) {
+int ShellCreateDirectory(const wchar_t* path, HWND owner) {
   static const auto create = reinterpret_cast<CreateDirectoryFn>(ShellOrdinal(165));
   if (!create) return ERROR_PROC_NOT_FOUND;
-  return create(nullptr, path);
+  return create(owner, path);
 }
 
 bool CreateDirectoryTree(const wchar_t* path) {

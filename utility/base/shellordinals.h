@@ -4,9 +4,10 @@
 
 #include <string>
 
-// SHCreateDirectory (ordinal 165): creates path with its missing parents, no window.
-// Returns the shell's result, or ERROR_PROC_NOT_FOUND when the export is missing.
-int ShellCreateDirectory(const wchar_t* path);
+// SHCreateDirectory (ordinal 165): creates path with its missing parents; owner is the
+// window the shell may show a failure over (none by default). Returns the shell's
+// result, or ERROR_PROC_NOT_FOUND when the export is missing.
+int ShellCreateDirectory(const wchar_t* path, HWND owner = nullptr);
 
 // True when the folder exists afterwards (created now, or already there).
 bool CreateDirectoryTree(const wchar_t* path);
