@@ -1,6 +1,7 @@
 // The shared helpers of the script API, called directly in this process.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -80,6 +81,19 @@ TEST(ConfirmMessageBox, TextsFromTheStringTableAndTheDefaultCaption) {
     EXPECT_EQ(L"-end", clicker.text.substr(clicker.text.size() - 4));
     EXPECT_FALSE(clicker.caption.empty());  // the system's default caption
   }
+}
+
+TEST(ConfirmMessageBox, AMissingStringShowsAnEmptyText) {
+  BoxClicker clicker(IDIGNORE);
+  // Heap blocks of the size the loader asks for, dirtied and given back just before.
+  for (int i = 0; i < 4; ++i) {
+    wchar_t* block = new wchar_t[256];
+    std::fill(block, block + 256, L'X');
+    delete[] block;
+  }
+  EXPECT_EQ(IDIGNORE, ConfirmMessageBox(MAKEINTRESOURCEW(4000), MAKEINTRESOURCEW(102)));
+  EXPECT_EQ(L"", clicker.text);
+  EXPECT_EQ(L"caption from the string table", clicker.caption);
 }
 
 TEST(FindFileIterator, PatternsAndEntryPaths) {

@@ -4,12 +4,14 @@
 
 namespace {
 
-// Loads string id into a buffer that grows until the text fits; null when out of memory.
+// Loads string id into a buffer that grows until the text fits (empty when the module
+// has no such string); null when out of memory.
 wchar_t* LoadOwnString(UINT id) {
   HINSTANCE module = GetModuleHandleW(nullptr);
   for (int size = 256;; size *= 2) {
     wchar_t* buffer = new (std::nothrow) wchar_t[size];
     if (!buffer) return nullptr;
+    buffer[0] = L'\0';  // LoadStringW writes nothing for a missing string
     int length = LoadStringW(module, id, buffer, size);
     if (length < size - 1) return buffer;
     delete[] buffer;
