@@ -8,6 +8,7 @@
 
 #include "statreport/fileversion.h"
 #include "statreport/statlog.h"
+#include "utility/base/systemlibrary.h"
 #include "utility/base/textconv.h"
 
 namespace {
@@ -32,7 +33,7 @@ bool MirelStatModule::Init(const std::wstring& productKey, const std::wstring& d
   Start();  // before the library: the pool runs without it too
 
   std::wstring path = GetExeDirectory() + L"rovstat.dll";
-  library_ = LoadLibraryW(path.c_str());
+  library_ = LoadProductLibrary(path.c_str());
   if (!library_) return false;
   ResolveExports();
 

@@ -168,4 +168,29 @@ TEST(SystemLibraries, InstallBesidePlantedLibrariesLoadsNoneOfThem) {
   EXPECT_EQ("nil 126", qtest::ReadFileBytes(qtest::Widen(results)));
 }
 
+// A product library named by its full path finds the libraries beside it, through each
+// road a script or the installer loads one by.
+TEST(SystemLibraries, ALibraryByFullPathFindsTheLibrariesBesideIt) {
+  std::string path = qtest::Narrow(TestBinFile(L"product\\qdependent.dll"));
+  qtest::ScriptRun r = qtest::RunScript(
+      L"productlib",
+      "local path = " + qtest::LuaString(path) + "\n"
+      "local lib, code = DllManager.Load(path)\n"
+      "out(lib ~= nil, code)\n"
+      "out(GLibTab[path] ~= nil)\n");
+  ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
+  const std::vector<std::string> expected = {"true\tnil", "true"};
+  EXPECT_EQ(expected, r.lines) << r.run.DebugText();
+
+  // The same helper in this process once the search is restricted as the installer's is.
+  RestrictDllSearchToSystem();
+  HMODULE module = LoadProductLibrary(TestBinFile(L"product\\qdependent.dll").c_str());
+  ASSERT_NE(nullptr, module) << GetLastError();
+  auto value = reinterpret_cast<int (*)()>(GetProcAddress(module, "QDependentValue"));
+  ASSERT_NE(nullptr, value);
+  EXPECT_EQ(42, value());
+  FreeLibrary(module);
+  EXPECT_EQ(nullptr, LoadProductLibrary(L"qdependent.dll"));  // a bare name: the system folder only
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "lauxlib.h"
 #include "utility/base/debugchannel.h"
+#include "utility/base/systemlibrary.h"
 #include "utility/quorscriptengine/callobject.h"
 #include "utility/quorscriptengine/natives.h"
 #include "utility/quorscriptengine/scriptargs.h"
@@ -28,7 +29,7 @@ HMODULE* TestLibrary(lua_State* L, int index) {
 int Load(lua_State* L) {
   int last = lua_gettop(L);
   std::wstring path = last ? ArgText(L, last) : std::wstring();
-  HMODULE module = LoadLibraryW(path.c_str());
+  HMODULE module = LoadProductLibrary(path.c_str());
   if (!module) {
     DWORD error = GetLastError();
     lua_pushnil(L);
@@ -94,7 +95,7 @@ int GlobalLibIndex(lua_State* L) {
   lua_pushvalue(L, 2);  // read a number key as text without changing the key itself
   std::wstring name = ArgText(L, -1);
   lua_settop(L, -2);
-  HMODULE module = LoadLibraryW(name.c_str());
+  HMODULE module = LoadProductLibrary(name.c_str());
   if (!module) {
     lua_pushnil(L);
     return 1;

@@ -11,6 +11,7 @@
 #include "utility/base/debugchannel.h"
 #include "utility/base/pathparts.h"
 #include "utility/base/shellordinals.h"
+#include "utility/base/systemlibrary.h"
 #include "utility/base/envhelper.h"
 #include "utility/base/scopeguard.h"
 #include "utility/quorscriptengine/apimessages.h"
@@ -131,7 +132,7 @@ int Lua_RegSvr32(lua_State* L) {
     DebugNotExists(L"Lua_RegSvr32", path.c_str());
     return PushBool(L, false);
   }
-  library = LoadLibraryW(path.c_str());
+  library = LoadProductLibrary(path.c_str());
   if (!library) {
     const DWORD error = GetLastError();  // the loader's, before the first line is written
     DebugLine(L"Fun:%s, Description: LoadLibrary %s Failed!\r\n", L"Lua_RegSvr32", path.c_str());
