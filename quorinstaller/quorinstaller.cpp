@@ -49,8 +49,10 @@ void RunSilentInstall(lua_State* L) {
   CoUninitialize();
 }
 
-// Returns false when the skin cannot be loaded; the run then ends at once.
-bool RunInteractiveInstall(HINSTANCE instance, CDlgInstall& window) {
+// Returns false when the skin cannot be loaded; the run then ends at once. *shown is
+// false when the window could not be shown (no skin, or no window made).
+bool RunInteractiveInstall(HINSTANCE instance, CDlgInstall& window, bool* shown) {
+  *shown = false;
   CPaintManagerUI::SetInstance(instance);
   HMODULE module = GetModuleHandleW(nullptr);
   HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(249), L"ZIP");
@@ -92,6 +94,7 @@ bool RunInteractiveInstall(HINSTANCE instance, CDlgInstall& window) {
   // Without a window nothing would ever post WM_QUIT: the run ends instead of waiting.
   if (window.Create(nullptr, L"", 0x96C80000, WS_EX_WINDOWEDGE, CW_USEDEFAULT, CW_USEDEFAULT,
                     CW_USEDEFAULT, CW_USEDEFAULT, nullptr)) {
+    *shown = true;
     CPaintManagerUI::MessageLoop();
   } else {
     DebugLine(L"CDlgInstall create failed\r\n");
@@ -159,15 +162,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
   std::unique_ptr<CDlgInstall> window;  // the interactive path only
   bool finished = true;
+  bool shown = true;
   if (silent) {
     RunSilentInstall(L);
   } else {
     window.reset(new CDlgInstall());
-    finished = RunInteractiveInstall(instance, *window);
+    finished = RunInteractiveInstall(instance, *window, &shown);
   }
   if (finished && GetFileAttributesW(logPath.c_str()) != INVALID_FILE_ATTRIBUTES)
     MoveFileExW(logPath.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
   window.reset();
   if (other) CloseHandle(other);
-  return 0;
+  // An installer whose window cannot be shown has installed nothing: never a success.
+  return shown ? kExitOk : kExitWindowNotShown;
 }

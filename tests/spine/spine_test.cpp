@@ -120,6 +120,26 @@ TEST_F(Spine, ChunkBuiltForAnotherLuaIsRejected) {
   EXPECT_TRUE(r.HasDebug("zq DoResLua failed, INSTSCRIPT.LUAC"));
 }
 
+// Without its skin the window cannot be shown: nothing is installed and the run says so.
+TEST_F(Spine, MissingSkinEndsTheInteractiveRunWithItsOwnCode) {
+  qtest::ResourceSet set;
+  set[L"LUA"][L"GLOBAL_VAR.LUAC"] = Config(record);
+  set[L"LUA"][L"INSTSCRIPT.LUAC"] = std::string(kNote) + kAllEvents;
+  set[L"ZIP"][L"#249"] = "";  // deleted
+  std::wstring exe = qtest::JoinPath(dir, L"quorinstaller.exe");
+  ASSERT_TRUE(qtest::PrepareInstaller(qtest::InstallerPath(), exe, set));
+  qtest::RunOptions options;
+  options.exe = exe;
+  options.timeoutMs = 60000;
+  qtest::RunResult r = qtest::RunInstaller(options);
+  ASSERT_TRUE(r.started);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(static_cast<DWORD>(kExitWindowNotShown), r.exitCode) << r.DebugText();
+  EXPECT_EQ("BeforeInit\n", Events());
+  EXPECT_TRUE(r.HasDebug("zq zq err:1813\r\n")) << r.DebugText();  // resource type not found
+  EXPECT_TRUE(r.listener.empty());
+}
+
 TEST_F(Spine, MissingConfigurationScriptEndsTheRunWithItsOwnCode) {
   qtest::RunResult r = Run("", std::string(kNote) + kAllEvents);
   EXPECT_EQ(static_cast<DWORD>(kExitScriptNotLoaded), r.exitCode);

@@ -56,6 +56,19 @@ TEST(DllCall, ManyArgumentsArriveInOrderAsWordsUnderBothConventions) {
               r);
 }
 
+// The words of a call with many arguments (here about 300 pages of them) are copied onto
+// a stack grown page by page.
+TEST(DllCall, HundredsOfPagesOfArgumentsReachTheCallee) {
+  qtest::ScriptRun r = RunOk(L"dllmany", R"(
+    local args = {}
+    for i = 1, 300000 do args[i] = i end
+    local buf = RawBuffer.New(64)
+    local format = GLibTab.user32:Get('wsprintfA', 'int', true)
+    out((format(buf, '%d %d', table.unpack(args))), buf:OffsetGetAsInt32(0))
+  )");
+  ExpectLines({"3\t3285041"}, r);  // "1 2"
+}
+
 TEST(DllCall, WrongConventionFlagOrArgumentCountIsSurvived) {
   qtest::ScriptRun r = RunOk(L"dllflag", std::string(kLoadTestLib) + R"(
     local rec = RawBuffer.New(40)

@@ -12,4 +12,5 @@ enum QuorExitCode {
   kExitInstallPathRefused = 7,  // the install folder given on the command line names no drive
   kExitScriptFailedQuietly = 8,  // a script call failed where no error box could be shown
   kExitScriptNotLoaded = 9,   // the configuration or install script could not be run at all
+  kExitWindowNotShown = 10,   // the installer window's skin could not be loaded, or the window made
 };

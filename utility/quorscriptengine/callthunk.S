@@ -12,8 +12,16 @@ _CallWords:
         pushl   %edi
         movl    16(%ebp), %ecx          /* room for the words, 16-byte aligned */
         leal    0(,%ecx,4), %edx
-        subl    %edx, %esp
-        andl    $-16, %esp
+        movl    %esp, %eax
+        subl    %edx, %eax
+        andl    $-16, %eax              /* the stack pointer the words start at */
+2:      subl    $4096, %esp             /* go down a page at a time, touching each, so */
+        cmpl    %eax, %esp              /* that the stack's guard page grows it in turn */
+        jbe     3f
+        orl     $0, (%esp)
+        jmp     2b
+3:      movl    %eax, %esp
+        orl     $0, (%esp)
         movl    %esp, %edi              /* copy words[0..count) upwards: words[0] on top */
         movl    12(%ebp), %esi
         cld
