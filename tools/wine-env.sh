@@ -12,7 +12,7 @@ unset DISPLAY
 
 make_prefix() {
   # The marker names the settings' version: a prefix of older settings is made again.
-  [ -f "$WINEPREFIX/.quor-ready-3" ] && return 0
+  [ -f "$WINEPREFIX/.quor-ready-4" ] && return 0
   rm -rf "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1 </dev/null
   wineserver -w
@@ -29,6 +29,28 @@ Windows Registry Editor Version 5.00
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
 "Managed"="N"
 
+; Wine links COM1 to the machine's serial port (and AUX and PRN to COM1 and LPT1): in
+; the tests' prefix every port a device name can reach leads to /dev/null.
+[HKEY_LOCAL_MACHINE\Software\Wine\Ports]
+"COM1"="/dev/null"
+"COM2"="/dev/null"
+"COM3"="/dev/null"
+"COM4"="/dev/null"
+"COM5"="/dev/null"
+"COM6"="/dev/null"
+"COM7"="/dev/null"
+"COM8"="/dev/null"
+"COM9"="/dev/null"
+"LPT1"="/dev/null"
+"LPT2"="/dev/null"
+"LPT3"="/dev/null"
+"LPT4"="/dev/null"
+"LPT5"="/dev/null"
+"LPT6"="/dev/null"
+"LPT7"="/dev/null"
+"LPT8"="/dev/null"
+"LPT9"="/dev/null"
+
 [HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "微软雅黑"="WenQuanYi Micro Hei"
 "Microsoft YaHei"="WenQuanYi Micro Hei"
@@ -43,7 +65,7 @@ REG
   cp -n /usr/share/wine/fonts/*.ttf "$fonts/" 2>/dev/null || true
   for f in /usr/share/fonts/truetype/wqy/wqy-microhei.ttc; do [ -f "$f" ] && cp -n "$f" "$fonts/"; done
   wineserver -w
-  touch "$WINEPREFIX/.quor-ready-3"
+  touch "$WINEPREFIX/.quor-ready-4"
 }
 
 # Wine links the user's Desktop, Documents and the like to the Unix home folder; an

@@ -1,6 +1,6 @@
 // Payload extraction seen from scripts inside the real installer: archives of every
-// coder, the callbacks, damaged archives, entry names that would leave the folder,
-// and the exchanged leading bytes of the payload resource.
+// coder, the callbacks, damaged archives, entry names that would leave the folder or
+// name a device, and the exchanged leading bytes of the payload resource.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -88,6 +88,43 @@ std::wstring WriteTinyArchive(const std::wstring& tag, const std::vector<qtest::
 std::wstring EntryPath(const std::wstring& dest, std::wstring name) {
   std::replace(name.begin(), name.end(), L'/', L'\\');
   return qtest::JoinPath(dest, name);
+}
+
+// How many entries (files and folders) a folder holds.
+size_t CountEntries(const std::wstring& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW(qtest::JoinPath(folder, L"*").c_str(), &found);
+  size_t count = 0;
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      if (wcscmp(found.cFileName, L".") && wcscmp(found.cFileName, L"..")) ++count;
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+  }
+  return count;
+}
+
+// Under Wine the prefix links COM1 to the machine's serial port (and AUX and PRN to
+// COM1 and LPT1): true when its ports COM1 to COM9 and LPT1 to LPT9 lead to /dev/null,
+// so that a device name let through writes nowhere. *port names the first that does not.
+bool PortsLeadNowhere(std::wstring* port) {
+  HKEY ports = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Wine\\Ports", 0, KEY_QUERY_VALUE, &ports)) {
+    *port = L"the key Software\\Wine\\Ports";
+    return false;
+  }
+  bool nowhere = true;
+  for (const wchar_t* kind : {L"COM", L"LPT"}) {
+    for (int n = 1; n <= 9 && nowhere; ++n) {
+      *port = kind + std::to_wstring(n);
+      wchar_t value[32] = {};
+      DWORD type = 0, size = sizeof value - sizeof *value;
+      nowhere = !RegQueryValueExW(ports, port->c_str(), nullptr, &type, reinterpret_cast<BYTE*>(value), &size) &&
+                type == REG_SZ && wcscmp(value, L"/dev/null") == 0;
+    }
+  }
+  RegCloseKey(ports);
+  return nowhere;
 }
 
 // A file entry of the several-block fixture, in archive order.
@@ -560,16 +597,69 @@ TEST(Extract, EntriesWithoutStoredNamesAreRefused) {
   ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
   EXPECT_EQ(std::vector<std::string>{"false"}, r.lines) << r.run.DebugText();
   EXPECT_TRUE(r.run.HasDebug("Archive entry 0 has no stored name: extraction refused!")) << r.run.DebugText();
-  WIN32_FIND_DATAW found;
-  HANDLE find = FindFirstFileW(qtest::JoinPath(dest, L"*").c_str(), &found);
-  size_t names = 0;
-  if (find != INVALID_HANDLE_VALUE) {
-    do {
-      if (wcscmp(found.cFileName, L".") && wcscmp(found.cFileName, L"..")) ++names;
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
+  EXPECT_EQ(0u, CountEntries(dest));
+}
+
+// Names that Windows opens as devices in every folder are refused before anything is
+// written (the good entry before them included); names that only look alike extract.
+TEST(Extract, DeviceEntryNamesAreRefused) {
+  std::wstring port;
+  ASSERT_TRUE(PortsLeadNowhere(&port)) << qtest::Narrow(port) << " of the prefix must lead to /dev/null";
+  const struct {
+    const wchar_t* name;
+    bool refused;
+  } kCases[] = {
+      // Each device as it is, the ports with ordinary and superscript digits.
+      {L"CON", true}, {L"PRN", true}, {L"AUX", true}, {L"NUL", true}, {L"CONIN$", true},
+      {L"CONOUT$", true}, {L"COM1", true}, {L"COM9", true}, {L"LPT1", true}, {L"LPT9", true},
+      {L"COM\u00B9", true}, {L"LPT\u00B2", true}, {L"COM\u00B3", true},
+      // Letter case.
+      {L"con", true}, {L"Nul", true}, {L"cOm5", true}, {L"lpt7", true}, {L"conout$", true},
+      {L"lpt\u00B3", true},
+      // Extensions, trailing dots and blanks.
+      {L"NUL.txt", true}, {L"aux.tar.gz", true}, {L"COM2.log", true}, {L"CONIN$.dat", true},
+      {L"PRN.", true}, {L"CON ", true}, {L"LPT3. .", true}, {L"nul .txt", true},
+      // In a folder, or as a folder.
+      {L"sub/CON", true}, {L"sub/deeper/nul.txt", true}, {L"LPT4/file.txt", true},
+      {L"a/Aux./b.txt", true}, {L"con.sole/x.txt", true}, {L"sub\\COM8", true},
+      // Names that only look alike.
+      {L"CONSOLE.txt", false}, {L"COM0", false}, {L"COM10", false}, {L"LPT0", false},
+      {L"LPT10.txt", false}, {L"nul_x", false}, {L"xcon", false}, {L"CON_", false},
+      {L"AUXX.txt", false}, {L"PRN1", false}, {L"COM", false}, {L"CONIN", false},
+      {L"my CON.txt", false}, {L"sub/CONSOLE/NULL.txt", false},
+  };
+  std::vector<std::wstring> dests;
+  std::string code;
+  size_t refused = 0;
+  for (const auto& c : kCases) {
+    std::vector<qtest::TinyEntry> entries(2);
+    entries[0].name = L"good.txt";
+    entries[0].data = "good";
+    entries[1].name = c.name;
+    entries[1].data = "bytes for " + qtest::Narrow(c.name);
+    std::wstring dest;
+    std::wstring archive = WriteTinyArchive(L"device" + std::to_wstring(dests.size()), entries, &dest);
+    ASSERT_FALSE(archive.empty());
+    dests.push_back(dest);
+    code += "out(Lua_UnCompress7z(" + LuaString(archive) + ", " + LuaString(dest) + ", true))\n";
+    refused += c.refused;
   }
-  EXPECT_EQ(0u, names);
+  qtest::ScriptRun r = qtest::RunScript(L"devicerun", code);
+  ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
+  ASSERT_EQ(dests.size(), r.lines.size()) << r.run.DebugText();
+  for (size_t i = 0; i < dests.size(); ++i) {
+    const std::string name = qtest::Narrow(kCases[i].name);
+    if (kCases[i].refused) {
+      EXPECT_EQ("false", r.lines[i]) << name;
+      EXPECT_TRUE(r.run.HasDebug("Archive entry " + name + " names a device: extraction refused!")) << name;
+      EXPECT_EQ(0u, CountEntries(dests[i])) << name;
+    } else {
+      EXPECT_EQ("true", r.lines[i]) << name;
+      EXPECT_EQ("good", qtest::ReadFileBytes(qtest::JoinPath(dests[i], L"good.txt"))) << name;
+      EXPECT_EQ("bytes for " + name, qtest::ReadFileBytes(EntryPath(dests[i], kCases[i].name))) << name;
+    }
+  }
+  EXPECT_EQ(refused, r.run.CountDebug("names a device: extraction refused!")) << r.run.DebugText();
 }
 
 // The payload resource is stored with its first two bytes exchanged; every exchange

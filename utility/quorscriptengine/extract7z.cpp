@@ -44,6 +44,43 @@ bool IsDotsAndBlanks(const wchar_t* begin, const wchar_t* end) {
   return std::all_of(begin, end, [](wchar_t c) { return c == L'.' || c == L' '; });
 }
 
+// The device names are ASCII but for the superscript digits: no locale's letter case.
+bool SameLetters(const wchar_t* begin, const wchar_t* end, const wchar_t* upper) {
+  for (; begin != end; ++begin, ++upper) {
+    const wchar_t c = *begin >= L'a' && *begin <= L'z' ? *begin - (L'a' - L'A') : *begin;
+    if (!*upper || c != *upper) return false;
+  }
+  return !*upper;
+}
+
+// True when Windows opens a path part as a device: the part up to its first "." (so
+// with any extension and with trailing dots), less trailing blanks, is a device name.
+bool IsDeviceName(const wchar_t* begin, const wchar_t* end) {
+  end = std::find(begin, end, L'.');
+  while (end != begin && end[-1] == L' ') --end;
+  static const wchar_t* const kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+  for (const wchar_t* device : kDevices)
+    if (SameLetters(begin, end, device)) return true;
+  if (end - begin != 4) return false;
+  if (!SameLetters(begin, begin + 3, L"COM") && !SameLetters(begin, begin + 3, L"LPT")) return false;
+  // Windows counts the superscript digits 1, 2 and 3 as port numbers too.
+  const wchar_t n = begin[3];
+  return (n >= L'1' && n <= L'9') || n == L'\u00B9' || n == L'\u00B2' || n == L'\u00B3';
+}
+
+// True when test holds for a part of name (parts end at "/", "\" or the end).
+template <typename Test>
+bool AnyPart(const wchar_t* name, Test test) {
+  const wchar_t* part = name;
+  for (const wchar_t* p = name;; ++p) {
+    if (*p == L'/' || *p == L'\\' || *p == L'\0') {
+      if (test(part, p)) return true;
+      if (*p == L'\0') return false;
+      part = p + 1;
+    }
+  }
+}
+
 class ArchiveReader {
  public:
   explicit ArchiveReader(ISeekInStreamPtr stream) {
@@ -142,15 +179,10 @@ void SwapLeadingBytes(BYTE* bytes, DWORD size) {
 bool IsSafeEntryName(const wchar_t* name) {
   if (!name || name[0] == L'/' || name[0] == L'\\') return false;
   if (wcschr(name, L':')) return false;
-  const wchar_t* part = name;
-  for (const wchar_t* p = name;; ++p) {
-    if (*p == L'/' || *p == L'\\' || *p == L'\0') {
-      if (IsDotsAndBlanks(part, p)) return false;
-      if (*p == L'\0') return true;
-      part = p + 1;
-    }
-  }
+  return !AnyPart(name, IsDotsAndBlanks);
 }
+
+bool NamesADevice(const wchar_t* name) { return name && AnyPart(name, IsDeviceName); }
 
 SRes Extract7zToDirectory(ISeekInStreamPtr stream, const std::wstring& folder,
                           const ExtractProgress& progress, const ExtractError& error) {
@@ -171,6 +203,10 @@ SRes Extract7zToDirectory(ISeekInStreamPtr stream, const std::wstring& folder,
     if (!IsSafeEntryName(name.data())) {
       DebugLine(L"Archive entry %s leaves the destination folder: extraction refused!\r\n",
                 name.data());
+      return SZ_ERROR_ARCHIVE;
+    }
+    if (NamesADevice(name.data())) {
+      DebugLine(L"Archive entry %s names a device: extraction refused!\r\n", name.data());
       return SZ_ERROR_ARCHIVE;
     }
   }

@@ -31,11 +31,17 @@ void SwapLeadingBytes(BYTE* bytes, DWORD size);
 // only of dots and blanks (other than "."), no leading "/" or "\", no ":".
 bool IsSafeEntryName(const wchar_t* name);
 
+// True when a part of an archive entry name is one that Windows opens as a device in
+// any folder: CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1 to COM9 and LPT1 to LPT9 (also
+// with the superscript digits 1, 2 and 3), in any letter case, with any extension,
+// trailing dots or blanks.
+bool NamesADevice(const wchar_t* name);
+
 // Extracts every entry of the archive that stream holds (positioned at its start)
 // into folder, creating the folders above each entry. Returns SZ_OK, SZ_ERROR_MEM,
 // SZ_ERROR_FAIL (an output file could not be created, written or closed),
-// SZ_ERROR_ARCHIVE for an entry without a name or with one that would leave folder
-// (checked before anything is written), or the SDK's code for a bad or damaged
-// archive. Files written before a failure stay.
+// SZ_ERROR_ARCHIVE for an entry without a name or with one that would leave folder or
+// names a device (checked before anything is written), or the SDK's code for a bad or
+// damaged archive. Files written before a failure stay.
 SRes Extract7zToDirectory(ISeekInStreamPtr stream, const std::wstring& folder,
                           const ExtractProgress& progress, const ExtractError& error);
