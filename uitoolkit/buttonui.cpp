@@ -79,14 +79,15 @@ void CButtonUI::DoEvent(TEventUI& event) {
       if (IsEnabled()) {
         m_uButtonState |= UISTATE_HOT;
         Invalidate();
-        if (m_pManager) m_pManager->SendNotify(this, L"mouseenter", event.wParam, event.lParam);
+        // Its handler may take the button away.
+        if (!SendNotify(L"mouseenter", event.wParam, event.lParam)) return;
       }
       break;
     case UIEVENT_MOUSELEAVE:
       if (IsEnabled()) {
         m_uButtonState &= ~UISTATE_HOT;
         Invalidate();
-        if (m_pManager) m_pManager->SendNotify(this, L"mouseleave");
+        if (!SendNotify(L"mouseleave")) return;
       }
       break;
     case UIEVENT_SETCURSOR:

@@ -13,8 +13,10 @@ LPVOID CCheckBoxUI::GetInterface(const wchar_t* name) {
 void CCheckBoxUI::DoEvent(TEventUI& event) {
   if (m_bAutoCheck && (event.Type == UIEVENT_BUTTONDOWN || event.Type == UIEVENT_DBLCLICK)) {
     if (::PtInRect(&m_rcItem, event.ptMouse) && IsEnabled()) {
+      CControlWatch self(this);
       Selected(!IsSelected());
-      if (m_pManager) m_pManager->SendNotify(this, L"checkclick");
+      // A handler of either notification may take the box away.
+      if (!self.Alive() || !SendNotify(L"checkclick")) return;
       Invalidate();
     }
     return;

@@ -313,9 +313,10 @@ bool CContainerUI::HandleDragSelection(TEventUI& event) {
       m_bDragSelecting = false;
       m_pressSelected.clear();
       m_pManager->KillTimer(this, kDragScrollTimer);
-      m_pManager->SendNotify(this, event.Type == UIEVENT_BUTTONUP ? L"buttonup" : L"rbuttonup",
-                             event.wParam, event.lParam);
-      Invalidate();
+      if (SendNotify(event.Type == UIEVENT_BUTTONUP ? L"buttonup" : L"rbuttonup", event.wParam,
+                     event.lParam)) {
+        Invalidate();  // unless its handler took the container away
+      }
       return true;
     case UIEVENT_TIMER:
       if (event.wParam != kDragScrollTimer) return false;

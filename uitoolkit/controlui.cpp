@@ -239,6 +239,22 @@ bool CControlUI::HasCustomAttribute(const std::wstring& name) const {
   return m_customAttributes.count(name) != 0;
 }
 
+bool CControlUI::SendNotify(const wchar_t* type, WPARAM wParam, LPARAM lParam) {
+  if (!m_pManager) return true;
+  CControlWatch self(this);
+  m_pManager->SendNotify(this, type, wParam, lParam);
+  return self.Alive();
+}
+
+CControlWatch::CControlWatch(CControlUI* control)
+    : m_pControl(control), m_pManager(control ? control->GetManager() : nullptr) {
+  if (m_pManager) m_pManager->AddWatch(this);
+}
+
+CControlWatch::~CControlWatch() {
+  if (m_pManager) m_pManager->RemoveWatch(this);
+}
+
 void CControlUI::DoEvent(TEventUI& event) {
   switch (event.Type) {
     case UIEVENT_SETCURSOR:

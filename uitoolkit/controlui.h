@@ -135,6 +135,10 @@ class CControlUI {
   std::wstring GetCustomAttribute(const std::wstring& name) const;
   bool HasCustomAttribute(const std::wstring& name) const;
 
+  // Sends a notification from this control through its window; false when a
+  // handler removed or destroyed the control, which must then not be touched.
+  bool SendNotify(const wchar_t* type, WPARAM wParam = 0, LPARAM lParam = 0);
+
   // Events and painting.
   virtual void DoEvent(TEventUI& event);
   // Paints the control where it meets paint; false when nothing of it was there.
@@ -224,4 +228,22 @@ class CControlUI {
   std::vector<std::wstring> m_foreImageKeys;
   std::vector<std::wstring> m_textColorKeys;
   std::vector<std::wstring> m_bkColorKeys;
+};
+
+// Follows one control across calls that run notification handlers. A handler may
+// remove the control from its window or destroy it: Alive() is then false and the
+// control must not be touched again. A control outside any window stays alive to
+// the watch (it sends no notifications). Lives on the stack.
+class CControlWatch {
+ public:
+  explicit CControlWatch(CControlUI* control);
+  ~CControlWatch();
+  CControlWatch(const CControlWatch&) = delete;
+  CControlWatch& operator=(const CControlWatch&) = delete;
+  bool Alive() const { return m_pControl != nullptr; }
+
+ private:
+  friend class CPaintManagerUI;
+  CControlUI* m_pControl;
+  CPaintManagerUI* m_pManager;
 };

@@ -4,6 +4,8 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <algorithm>
+
 #include "uitoolkit/renderengine.h"
 
 namespace {
@@ -15,13 +17,24 @@ Gdiplus::Color ToColor(DWORD c) {
 }
 
 // The figure over (left, top) .. (right - 1, bottom - 1): quarter-ellipse corners,
-// or the inscribed ellipse when the radii take the whole width and height.
+// or the inscribed ellipse when the radii take the whole width and height. Radii
+// are clamped to the rectangle (a negative one to 0, a larger one to half its
+// side), so the figure never leaves it.
 void AddRoundFigure(Gdiplus::GraphicsPath& path, const RECT& rc, int rx, int ry) {
   Gdiplus::REAL x = static_cast<Gdiplus::REAL>(rc.left), y = static_cast<Gdiplus::REAL>(rc.top);
   Gdiplus::REAL w = static_cast<Gdiplus::REAL>(rc.right - 1 - rc.left);
   Gdiplus::REAL h = static_cast<Gdiplus::REAL>(rc.bottom - 1 - rc.top);
-  if (2 * rx < rc.right - rc.left || 2 * ry < rc.bottom - rc.top) {
-    Gdiplus::REAL dx = static_cast<Gdiplus::REAL>(2 * rx), dy = static_cast<Gdiplus::REAL>(2 * ry);
+  long long width = static_cast<long long>(rc.right) - rc.left;
+  long long height = static_cast<long long>(rc.bottom) - rc.top;
+  if (2LL * rx < width || 2LL * ry < height) {
+    Gdiplus::REAL dx = static_cast<Gdiplus::REAL>(std::min<long long>(std::max(0, rx), width) * 2);
+    Gdiplus::REAL dy = static_cast<Gdiplus::REAL>(std::min<long long>(std::max(0, ry), height) * 2);
+    dx = std::min(dx, w);
+    dy = std::min(dy, h);
+    if (dx <= 0 || dy <= 0) {  // a corner without rounding in one direction is square
+      path.AddRectangle(Gdiplus::RectF(x, y, w, h));
+      return;
+    }
     path.AddArc(x, y, dx, dy, 180, 90);
     path.AddArc(x + w - dx, y, dx, dy, 270, 90);
     path.AddArc(x + w - dx, y + h - dy, dx, dy, 0, 90);

@@ -23,10 +23,12 @@ void CListContainerElementUI::DoEvent(TEventUI& event) {
   if (event.pSender == this && IsEnabled()) {
     switch (event.Type) {
       case UIEVENT_BUTTONDOWN:
-      case UIEVENT_RBUTTONDOWN:
+      case UIEVENT_RBUTTONDOWN: {
+        CControlWatch self(this);
         Select(true);
-        if (m_pManager) m_pManager->SendNotify(this, L"itemclick");
+        if (self.Alive()) SendNotify(L"itemclick");  // unless "itemselect" took it away
         return;
+      }
       case UIEVENT_BUTTONUP:
       case UIEVENT_RBUTTONUP:
         return;

@@ -1,5 +1,7 @@
 #include "uitoolkit/optionui.h"
 
+#include <algorithm>
+
 #include "uitoolkit/resourcemanager.h"
 #include "uitoolkit/uimanager.h"
 #include "uitoolkit/uiparse.h"
@@ -31,22 +33,34 @@ void COptionUI::Selected(bool selected, bool triggerEvent) {
   if (m_bSelected == selected) return;
   m_bSelected = selected;
   if (m_pManager) {
+    // The handlers of the notifications below may remove or destroy this option or
+    // others of its group: each is looked at again before it is touched.
+    CControlWatch self(this);
     if (m_bSelected && !m_sGroup.empty()) {
       if (const std::vector<CControlUI*>* group = m_pManager->GetOptionGroup(m_sGroup)) {
         std::vector<CControlUI*> members = *group;
         for (CControlUI* member : members) {
+          if (member == this || !IsInGroup(member)) continue;
           auto* option = static_cast<COptionUI*>(member->GetInterface(L"Option"));
-          if (option && option != this) option->Selected(false, triggerEvent);
+          if (option) option->Selected(false, triggerEvent);
+          if (!self.Alive()) return;
         }
       }
     }
-    if (triggerEvent) m_pManager->SendNotify(this, L"selectchanged");
+    if (triggerEvent && !SendNotify(L"selectchanged")) return;
   }
   Invalidate();
 }
 
+bool COptionUI::IsInGroup(CControlUI* control) const {
+  const std::vector<CControlUI*>* group = m_pManager ? m_pManager->GetOptionGroup(m_sGroup) : nullptr;
+  return group && std::find(group->begin(), group->end(), control) != group->end();
+}
+
 bool COptionUI::Activate() {
+  CControlWatch self(this);
   if (!CButtonUI::Activate()) return false;
+  if (!self.Alive()) return true;  // the "click" handler took the option away
   if (!m_sGroup.empty()) {
     Selected(true);
   } else {

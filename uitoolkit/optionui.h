@@ -15,7 +15,8 @@ class COptionUI : public CButtonUI {
   void SetGroup(const std::wstring& group);
   bool IsSelected() const { return m_bSelected; }
   // Selecting one of a group clears the others; with triggerEvent a change sends
-  // "selectchanged".
+  // "selectchanged". A handler may remove or destroy this option (or another of
+  // the group); the option is not touched after that.
   virtual void Selected(bool selected, bool triggerEvent = true);
   // "click", then selects (in a group) or toggles.
   bool Activate() override;
@@ -38,6 +39,9 @@ class COptionUI : public CButtonUI {
   void SwitchRes(unsigned set) override;
 
  protected:
+  // True while control is still a member of this option's group.
+  bool IsInGroup(CControlUI* control) const;
+
   bool m_bSelected = false;
   std::wstring m_sGroup;
   std::wstring m_sSelectedImage;

@@ -145,7 +145,7 @@ void CRenderEngine::DrawColor(HDC hdc, const RECT& rcIn, DWORD color) {
 }
 
 void CRenderEngine::DrawRoundColor(HDC hdc, const RECT& rc, int rx, int ry, DWORD color) {
-  if (Alpha(color) == 0) return;
+  if (Alpha(color) == 0 || rc.right <= rc.left || rc.bottom <= rc.top) return;
   if (rx == 0 && ry == 0) {
     DrawColor(hdc, rc, color);
     return;

@@ -71,7 +71,9 @@ void CRichEditUI::DoInit() {
                               ToColorRef(m_dwTextColor));
   if (!m_pHost) return;
   if (!m_sText.empty()) {
+    CControlWatch self(this);
     m_pHost->SetText(m_sText);
+    if (!self.Alive()) return;  // a "textchanged" handler took the field away
     m_sText = m_pHost->GetText();
   }
   m_pManager->AddMessageFilter(this);
@@ -127,7 +129,9 @@ void CRichEditUI::ApplyHostTextColor() {
 void CRichEditUI::SetText(const std::wstring& text) {
   m_sText = text;
   if (m_pHost) {
+    CControlWatch self(this);
     m_pHost->SetText(text);
+    if (!self.Alive()) return;  // a "textchanged" handler took the field away
     m_sText = m_pHost->GetText();  // one line keeps what comes before a line end
   }
   Invalidate();
@@ -398,8 +402,12 @@ bool CRichEditUI::HandleMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (m_bAutoSelAll && !IsFocused() && (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN))
       m_bSelAllClick = true;
     if (m_bSelAllClick) return true;
+    // Handlers of the focus and text notifications may take the field away.
+    CControlWatch self(this);
     if (!IsFocused()) SetFocus();
+    if (!self.Alive()) return true;
     m_pHost->ForwardMessage(msg, wParam, lParam);
+    if (!self.Alive()) return true;
     m_bMouseTracking = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK;
     RestartCaretBlink();
     return true;
@@ -439,9 +447,10 @@ LRESULT CRichEditUI::HandleKey(UINT msg, WPARAM wParam, LPARAM lParam, bool& han
     if (wParam == L'\n' && !m_bWantCtrlReturn) return 0;  // Ctrl+Return
     if (wParam == 27) return 0;
   }
+  CControlWatch self(this);
   LRESULT result = m_pHost->ForwardMessage(msg, wParam, lParam);
   handled = true;
-  if (msg != WM_KEYUP) RestartCaretBlink();
+  if (self.Alive() && msg != WM_KEYUP) RestartCaretBlink();  // unless "textchanged" took it away
   return result;
 }
 
@@ -468,9 +477,11 @@ bool CRichEditUI::ShowEditMenu(POINT screen) {
   ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   ::AppendMenuW(menu, state(!m_sText.empty()), kSelectAll, L"全选(&A)");
   HWND window = m_pManager->GetPaintWindow();
+  CControlWatch self(this);  // the menu's loop runs the window's handlers
   UINT command = UINT(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON,
                                        screen.x, screen.y, 0, window, nullptr));
   ::DestroyMenu(menu);
+  if (!self.Alive()) return false;
   switch (command) {
     case kUndo: m_pHost->ForwardMessage(EM_UNDO, 0, 0); break;
     case kRedo: m_pHost->ForwardMessage(EM_REDO, 0, 0); break;

@@ -183,6 +183,7 @@ bool CTextHost::Init(const RECT& client, HFONT font, COLORREF textColor) {
   if (!create) return false;
   hostIid_ = LibraryIid(library_, "IID_ITextHost", kTextHostId);
   IID servicesId = LibraryIid(library_, "IID_ITextServices", kTextServicesId);
+  ServicesCall call(this);
   // The services ask this host for its property bits and formats during the call.
   if (FAILED(create(nullptr, this, &inner_)) || !inner_) return false;
   if (FAILED(inner_->QueryInterface(servicesId, reinterpret_cast<void**>(&services_))) || !services_)
@@ -194,6 +195,29 @@ bool CTextHost::Init(const RECT& client, HFONT font, COLORREF textColor) {
 }
 
 void CTextHost::Destroy() {
+  if (calls_ > 0) {  // the text services are on the stack: finish once they return
+    events_ = nullptr;
+    destroyPending_ = true;
+    return;
+  }
+  Shutdown();
+}
+
+void CTextHost::LeaveServices() {
+  if (--calls_ > 0) return;
+  if (destroyPending_) {
+    destroyPending_ = false;
+    Shutdown();
+    return;
+  }
+  if (changed_) {
+    changed_ = false;
+    if (events_) events_->OnTextChange();  // last: the owner may destroy this host
+  }
+}
+
+void CTextHost::Shutdown() {
+  events_ = nullptr;  // the owner is going away
   if (services_) {
     services_->OnTxInPlaceDeactivate();
     services_->Release();
@@ -207,6 +231,7 @@ void CTextHost::Destroy() {
 }
 
 LRESULT CTextHost::ForwardMessage(UINT message, WPARAM wParam, LPARAM lParam, bool* handled) {
+  ServicesCall call(this);
   LRESULT result = 0;
   HRESULT hr = services_ ? services_->TxSendMessage(message, wParam, lParam, &result) : S_FALSE;
   if (handled) *handled = hr == S_OK;
@@ -217,6 +242,7 @@ void CTextHost::OnTimer(UINT id) { ForwardMessage(WM_TIMER, id, 0); }
 
 void CTextHost::SetFocused(bool focused) {
   if (focused == focused_) return;
+  ServicesCall call(this);  // the caret is reset before a change is reported
   focused_ = focused;
   ForwardMessage(focused ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
   if (!focused) {
@@ -229,6 +255,7 @@ void CTextHost::SetClientRect(const RECT& client) {
   if (EqualRect(&client, &client_)) return;
   InvalidateCaret();
   client_ = client;
+  ServicesCall call(this);
   if (services_) services_->OnTxPropertyBitsChange(TXTBIT_CLIENTRECTCHANGE, TRUE);
 }
 
@@ -250,6 +277,7 @@ void CTextHost::SetTextColor(COLORREF color) {
 
 void CTextHost::SetReadOnly(bool readOnly) {
   options_.readOnly = readOnly;
+  ServicesCall call(this);
   if (services_) services_->OnTxPropertyBitsChange(TXTBIT_READONLY, readOnly ? TXTBIT_READONLY : 0);
 }
 
@@ -270,6 +298,7 @@ void CTextHost::SetAlignment(WORD alignment) {
 
 std::wstring CTextHost::GetText() const {
   if (!services_) return std::wstring();
+  ServicesCall call(this);
   BSTR text = nullptr;
   if (FAILED(services_->TxGetText(&text)) || !text) return std::wstring();
   std::wstring result(text, SysStringLen(text));
@@ -278,6 +307,7 @@ std::wstring CTextHost::GetText() const {
 }
 
 void CTextHost::SetText(const std::wstring& text) {
+  ServicesCall call(this);
   if (services_) services_->TxSetText(text.c_str());
 }
 
@@ -309,6 +339,7 @@ void CTextHost::InvalidateCaret() {
 
 void CTextHost::Draw(HDC dc, const RECT& paint, bool keepAlpha) {
   if (!services_) return;
+  ServicesCall call(this);
   RECT area;
   if (!IntersectRect(&area, &client_, &paint)) return;
   RECTL bounds = {client_.left, client_.top, client_.right, client_.bottom};
@@ -508,7 +539,7 @@ HRESULT CTextHost::TxGetPropertyBits(DWORD mask, DWORD* bits) {
 }
 
 HRESULT CTextHost::TxNotify(DWORD notify, void*) {
-  if (notify == EN_CHANGE && events_) events_->OnTextChange();
+  if (notify == EN_CHANGE) changed_ = true;  // reported when the services return
   return S_OK;
 }
 

@@ -17,7 +17,8 @@ class ITextHostEvents {
   // The text services want a timer; its ticks come back through CTextHost::OnTimer.
   virtual bool OnTextSetTimer(UINT id, UINT elapse) = 0;
   virtual void OnTextKillTimer(UINT id) = 0;
-  // The text changed (EN_CHANGE).
+  // The text changed (EN_CHANGE). Called once the outermost call into the host
+  // that changed it has left the text services, so it may destroy the host.
   virtual void OnTextChange() {}
   // The text services want the keyboard focus (a click into the field).
   virtual void OnTextSetFocus() {}
@@ -58,7 +59,9 @@ class CTextHost : public ITextHost {
   // host keeps no ownership) and `textColor` (COLORREF). Null on any failure.
   static CTextHost* Create(HWND window, ITextHostEvents* events, const TextHostOptions& options,
                            const RECT& client, HFONT font, COLORREF textColor);
-  // Shuts the text services down and frees the host.
+  // Shuts the text services down and frees the host. Called while the text
+  // services are running (from one of the owner's callbacks), it stops the
+  // callbacks and does the rest once they have returned.
   void Destroy();
 
   ITextServices* Services() const { return services_; }
@@ -141,7 +144,22 @@ class CTextHost : public ITextHost {
   HRESULT TxGetSelectionBarWidth(LONG* width) override;
 
  private:
+  // Marks a call into the text services (calls nest through the callbacks); when
+  // the outermost one ends, a change is reported or a destruction carried out.
+  class ServicesCall {
+   public:
+    explicit ServicesCall(const CTextHost* host) : host_(const_cast<CTextHost*>(host)) { ++host_->calls_; }
+    ~ServicesCall() { host_->LeaveServices(); }
+    ServicesCall(const ServicesCall&) = delete;
+    ServicesCall& operator=(const ServicesCall&) = delete;
+
+   private:
+    CTextHost* host_;
+  };
+
   CTextHost(HWND window, ITextHostEvents* events, const TextHostOptions& options);
+  void LeaveServices();
+  void Shutdown();
   virtual ~CTextHost();
   bool Init(const RECT& client, HFONT font, COLORREF textColor);
   void ApplyCharFormat();
@@ -163,6 +181,9 @@ class CTextHost : public ITextHost {
   POINT caretPos_{};
   SIZE caretSize_{};
   bool caretShown_ = false;
+  int calls_ = 0;               // calls into the text services now running
+  bool changed_ = false;        // EN_CHANGE came during them
+  bool destroyPending_ = false;
 };
 
 // Fills a CHARFORMAT2W (size, face, weight, style, charset and colour) from a font.

@@ -189,6 +189,11 @@ CPaintManagerUI::~CPaintManagerUI() {
   CControlUI* root = m_pRoot;
   m_pRoot = nullptr;
   delete root;
+  for (CControlWatch* watch : m_watches) {  // a handler destroyed the whole window
+    watch->m_pControl = nullptr;
+    watch->m_pManager = nullptr;
+  }
+  m_watches.clear();
   RemoveAllImages();
   m_descriptors.clear();
   for (auto& font : m_fonts) DeleteFont(font.second);

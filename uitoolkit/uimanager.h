@@ -18,6 +18,7 @@
 #include "uitoolkit/zipreader.h"
 
 class CControlUI;
+class CControlWatch;
 class CTooltipWnd;
 
 struct TFontInfo {
@@ -159,7 +160,8 @@ class CPaintManagerUI {
   bool AttachDialog(CControlUI* root);  // empties the tab ring
   CControlUI* GetRoot() const { return m_pRoot; }
   bool InitControls(CControlUI* control, CControlUI* parent = nullptr);
-  // Forgets a control that is going away (focus, hover, click, timers, ring, groups).
+  // Forgets a control that is going away (focus, hover, click, timers, ring,
+  // groups, queued notifications); its watches see it dead.
   void ReapObjects(CControlUI* control);
   CControlUI* FindControl(const wchar_t* name) const;
   CControlUI* FindControl(POINT pt) const;
@@ -222,6 +224,10 @@ class CPaintManagerUI {
   bool PreMessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
  private:
+  friend class CControlWatch;
+  void AddWatch(CControlWatch* watch) { m_watches.push_back(watch); }
+  void RemoveWatch(CControlWatch* watch);
+
   struct TimerInfo {
     CControlUI* sender;
     UINT localId;
@@ -298,6 +304,8 @@ class CPaintManagerUI {
   std::vector<IMessageFilterUI*> m_messageFilters;
   std::vector<IMessageFilterUI*> m_preMessageFilters;
   std::vector<TNotifyUI> m_asyncNotify;
+
+  std::vector<CControlWatch*> m_watches;
 
   std::vector<CControlUI*> m_tabRing;
   int m_iTabRingIndex = -1;

@@ -83,6 +83,13 @@ void CPaintManagerUI::ReapObjects(CControlUI* control) {
                                      [control](const TNotifyUI& n) { return n.pSender == control; }),
                       m_asyncNotify.end());
   if (m_pRoot == control) m_pRoot = nullptr;
+  for (CControlWatch* watch : m_watches) {
+    if (watch->m_pControl == control) watch->m_pControl = nullptr;
+  }
+}
+
+void CPaintManagerUI::RemoveWatch(CControlWatch* watch) {
+  m_watches.erase(std::remove(m_watches.begin(), m_watches.end(), watch), m_watches.end());
 }
 
 CControlUI* CPaintManagerUI::FindControl(const wchar_t* name) const {
@@ -126,11 +133,13 @@ void CPaintManagerUI::SendEvent(CControlUI* control, int type, POINT pt, WPARAM 
 void CPaintManagerUI::SetFocus(CControlUI* control) {
   if (m_hWndPaint && ::GetFocus() != m_hWndPaint) ::SetFocus(m_hWndPaint);
   if (control == m_pFocus) return;
+  CControlWatch coming(control);
   if (m_pFocus) {
     CControlUI* old = m_pFocus;
     m_pFocus = nullptr;
     SendEvent(old, UIEVENT_KILLFOCUS, m_ptLastMousePos, 0, 0);
     SendNotify(old, L"killfocus");
+    if (!coming.Alive()) return;  // its handler took the new one away
   }
   if (control && control->GetManager() == this && control->IsVisible() && control->IsEnabled()) {
     m_pFocus = control;
@@ -316,10 +325,13 @@ void CPaintManagerUI::SwitchRes(unsigned set) {
 }
 
 namespace {
-// Runs the filters in order until one handles the message.
-bool RunFilters(std::vector<IMessageFilterUI*> filters, UINT msg, WPARAM wParam, LPARAM lParam,
+// Runs the filters in order until one handles the message. A filter that an
+// earlier one removed (a control destroyed by a handler) is skipped.
+bool RunFilters(const std::vector<IMessageFilterUI*>& live, UINT msg, WPARAM wParam, LPARAM lParam,
                 LRESULT& result) {
+  std::vector<IMessageFilterUI*> filters = live;
   for (IMessageFilterUI* filter : filters) {
+    if (std::find(live.begin(), live.end(), filter) == live.end()) continue;
     bool handled = false;
     LRESULT r = filter->MessageHandler(msg, wParam, lParam, handled);
     if (handled) {
@@ -379,7 +391,8 @@ bool CPaintManagerUI::HandleMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
       }
       bool moved = pt.x != previous.x || pt.y != previous.y;
       CControlUI* control = FindControl(pt);
-      SetHover(control, pt, wParam, lParam);
+      CControlWatch watch(control);
+      SetHover(control, pt, wParam, lParam);  // "mouseenter" may take it away
       if (m_pEventClick) {
         bool drag = (wParam & MK_LBUTTON) != 0 && !m_bClickRight && m_pEventClick->IsDragMove();
         if (drag) {
@@ -387,7 +400,7 @@ bool CPaintManagerUI::HandleMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
         } else {
           SendEvent(m_pEventClick, UIEVENT_MOUSEMOVE, pt, wParam, lParam);
         }
-      } else if (control) {
+      } else if (control && watch.Alive()) {
         SendEvent(control, UIEVENT_MOUSEMOVE, pt, wParam, lParam);
       }
       return true;
@@ -410,7 +423,9 @@ bool CPaintManagerUI::HandleMouse(UINT msg, WPARAM wParam, LPARAM lParam) {
       if (!control) return false;
       m_pEventClick = control;
       m_bClickRight = msg == WM_RBUTTONDOWN;
+      CControlWatch watch(control);
       control->SetFocus();
+      if (!watch.Alive()) return true;  // a focus handler took it away: no press
       SetCapture();
       int type = msg == WM_LBUTTONDOWN ? UIEVENT_BUTTONDOWN
                                        : (msg == WM_RBUTTONDOWN ? UIEVENT_RBUTTONDOWN : UIEVENT_DBLCLICK);

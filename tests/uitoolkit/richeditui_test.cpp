@@ -212,6 +212,79 @@ struct Field {
   HWND hwnd = nullptr;
 };
 
+// A window whose handler removes (and destroys) the field when a chosen
+// notification of it comes; the field is Poisoned, so a later touch shows.
+struct RemovingField : TestWindow {
+  explicit RemovingField(const std::wstring& trigger, const std::wstring& tag)
+      : TestWindow(PoisonedSkin(), tag), trigger(trigger) {
+    factory = [](const wchar_t* name) -> CControlUI* {
+      return wcscmp(name, L"PoisonRichEdit") == 0 ? new uitest::Poisoned<CRichEditUI>() : nullptr;
+    };
+  }
+  static std::string PoisonedSkin() {
+    std::string skin = Skin("", "#FFF0F0F0");
+    skin.replace(skin.find("<RichEdit "), 10, "<PoisonRichEdit ");
+    return skin;
+  }
+  void Notify(TNotifyUI& msg) override {
+    TestWindow::Notify(msg);
+    if (removed || msg.sType != trigger || !msg.pSender || msg.pSender->GetName() != L"edit") return;
+    removed = static_cast<CContainerUI*>(msg.pSender->GetParent()->GetInterface(L"Container"))->Remove(msg.pSender);
+  }
+  std::wstring trigger;
+  bool removed = false;
+};
+
+TEST(RichEditWindow, AFieldRemovedByAHandlerOfItsNotificationIsNotTouchedAgain) {
+  enum Drive { kType, kSetText, kClick };
+  struct {
+    const char* what;
+    const wchar_t* trigger;
+    Drive drive;
+  } cases[] = {
+      {"typing, textchanged", L"textchanged", kType},
+      {"SetText, textchanged", L"textchanged", kSetText},
+      {"a click into it, setfocus", L"setfocus", kClick},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    RemovingField window(c.trigger, L"richedit-removed-" + std::to_wstring(n++));
+    ASSERT_TRUE(window.Open()) << c.what;
+    HWND hwnd = window.GetHWND();
+    ::SetWindowPos(hwnd, nullptr, 660, 780, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    auto* edit = window.Find<CRichEditUI>(L"edit", L"RichEdit");
+    ASSERT_NE(edit, nullptr) << c.what;
+    ASSERT_NE(edit->GetTextHost(), nullptr) << c.what;
+    POINT pt = uitest::Centre(edit);
+    size_t freed = uitest::FreedCount();
+    // Sent, not posted: the whole event runs inside the call.
+    switch (c.drive) {
+      case kType:
+        edit->SetFocus();
+        ::SendMessageW(hwnd, WM_CHAR, L'a', 1);
+        break;
+      case kSetText:
+        edit->SetText(L"D:\\x");
+        break;
+      case kClick:
+        ::SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        ::SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+        break;
+    }
+    EXPECT_TRUE(window.removed) << c.what;
+    EXPECT_EQ(nullptr, window.Pm().FindControl(L"edit")) << c.what;
+    EXPECT_EQ(freed + 1, uitest::FreedCount()) << c.what;
+    EXPECT_TRUE(uitest::FreedStayPoisoned()) << c.what;
+    // The window goes on working: keys and a click on the other control.
+    ::SendMessageW(hwnd, WM_CHAR, L'b', 1);
+    POINT other = uitest::Centre(window.Pm().FindControl(L"other"));
+    ::SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(other.x, other.y));
+    ::SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(other.x, other.y));
+    Pump(50);
+    EXPECT_EQ(1u, window.Count(L"click", L"other")) << c.what;
+  }
+}
+
 TEST(RichEditWindow, TypingReachesTheTextAndTellsTheWindow) {
   Field f("", L"richedit-typing");
   ASSERT_TRUE(f.opened);

@@ -103,13 +103,28 @@ class LayeredField : public ITextHostEvents {
     dirty_ = false;
   }
 
+  // The owner goes away (destroying the host) in one of its callbacks.
+  enum class DestroyIn { kNever, kChange, kInvalidate };
+  DestroyIn destroyIn = DestroyIn::kNever;
+
   // ITextHostEvents
-  void OnTextInvalidate(const RECT&) override { RequestPaint(); }
+  void OnTextInvalidate(const RECT&) override {
+    if (destroyIn == DestroyIn::kInvalidate) return DestroyHost();
+    RequestPaint();
+  }
   bool OnTextSetTimer(UINT id, UINT elapse) override { return SetTimer(window_, id, elapse, nullptr) != 0; }
   void OnTextKillTimer(UINT id) override { KillTimer(window_, id); }
-  void OnTextChange() override { changed_ = true; }
+  void OnTextChange() override {
+    changed_ = true;
+    if (destroyIn == DestroyIn::kChange) DestroyHost();
+  }
 
  private:
+  void DestroyHost() {
+    if (!host_) return;
+    host_->Destroy();
+    host_ = nullptr;
+  }
   void RequestPaint() {
     if (dirty_) return;
     dirty_ = true;
@@ -187,6 +202,22 @@ TEST(TextHost, TypingBackspaceAndUnicodeReachTheText) {
   EXPECT_TRUE(TypedText(field, L"abc"));
   PostChars(field.window(), L"米x");
   EXPECT_TRUE(TypedText(field, L"abc米x"));
+}
+
+// The owner may destroy the host from its callbacks, also while the text services
+// run (typing): the services are shut down only once they have returned.
+TEST(TextHost, TheOwnerMayDestroyTheHostFromItsCallbacks) {
+  using DestroyIn = LayeredField::DestroyIn;
+  for (DestroyIn when : {DestroyIn::kChange, DestroyIn::kInvalidate}) {
+    LayeredField field;
+    ASSERT_NE(field.host(), nullptr);
+    field.destroyIn = when;
+    // Sent, not posted: the typing runs inside the call.
+    SendMessageW(field.window(), WM_CHAR, L'a', 1);
+    EXPECT_EQ(field.host(), nullptr) << int(when);
+    SendMessageW(field.window(), WM_CHAR, L'b', 1);  // reaches no host any more
+    field.Pump(50);
+  }
 }
 
 TEST(TextHost, OneLineDropsWhatFollowsTheLineEnd) {

@@ -355,4 +355,104 @@ TEST(UiInput, ATooltipShowsOnHoverInTheSkinsColours) {
   EXPECT_FALSE(::IsWindowVisible(tip));
 }
 
+// A window whose handler removes (and destroys) one control when a chosen
+// notification comes; the controls are Poisoned, so a later touch shows.
+struct RemovingWindow : InputWindow {
+  RemovingWindow(const std::string& skin, const std::wstring& tag) : InputWindow(skin, tag) {
+    factory = [](const wchar_t* name) -> CControlUI* {
+      const std::wstring n = name;
+      if (n == L"PoisonOption") return new uitest::Poisoned<COptionUI>();
+      if (n == L"PoisonCheckBox") return new uitest::Poisoned<CCheckBoxUI>();
+      if (n == L"PoisonButton") return new uitest::Poisoned<CButtonUI>();
+      if (n == L"PoisonLabel") return new uitest::Poisoned<CLabelUI>();
+      if (n == L"PoisonLayout") return new uitest::Poisoned<CVerticalLayoutUI>();
+      if (n == L"PoisonListItem") return new uitest::Poisoned<CListContainerElementUI>();
+      return nullptr;
+    };
+  }
+  void Notify(TNotifyUI& msg) override {
+    InputWindow::Notify(msg);
+    if (removed || msg.sType != trigger || !msg.pSender || msg.pSender->GetName() != sender) return;
+    CControlUI* doomed = C(victim.c_str());
+    if (!doomed || !doomed->GetParent()) return;
+    removed = static_cast<CContainerUI*>(doomed->GetParent()->GetInterface(L"Container"))->Remove(doomed);
+  }
+  std::wstring trigger, sender, victim;
+  bool removed = false;
+};
+
+// Each road by which a control's own notification (or one of the same event)
+// can reach a handler that removes it: afterwards the toolkit touches it no more.
+TEST(UiInput, AControlRemovedByAHandlerOfItsNotificationIsNotTouchedAgain) {
+  enum Drive { kClick, kPress, kEnter, kLeave };
+  struct Case {
+    const char* what;
+    const char* body;
+    const wchar_t* trigger;
+    const wchar_t* sender;  // whose notification
+    const wchar_t* victim;  // the control removed, pressed or hovered
+    Drive drive;
+  } cases[] = {
+      {"option, selectchanged", R"(<PoisonOption name="o" height="30"/>)", L"selectchanged", L"o", L"o", kClick},
+      {"option, click", R"(<PoisonOption name="o" height="30"/>)", L"click", L"o", L"o", kClick},
+      {"grouped option, the old one's selectchanged",
+       R"(<PoisonOption name="a" height="30" group="g" selected="true"/><PoisonOption name="o" height="30" group="g"/>)",
+       L"selectchanged", L"a", L"o", kClick},
+      {"grouped option, a later member removed",
+       R"(<PoisonOption name="o" height="30" group="g"/><PoisonOption name="a" height="30" group="g" selected="true"/>
+          <PoisonOption name="c" height="30" group="g"/>)",
+       L"selectchanged", L"a", L"c", kClick},
+      {"auto-check box, selectchanged", R"(<PoisonCheckBox name="o" height="30" EnableAutoCheck="true"/>)",
+       L"selectchanged", L"o", L"o", kPress},
+      {"auto-check box, checkclick", R"(<PoisonCheckBox name="o" height="30" EnableAutoCheck="true"/>)",
+       L"checkclick", L"o", L"o", kPress},
+      {"button, mouseenter", R"(<PoisonButton name="o" height="30"/>)", L"mouseenter", L"o", L"o", kEnter},
+      {"button, mouseleave", R"(<PoisonButton name="o" height="30"/>)", L"mouseleave", L"o", L"o", kLeave},
+      {"label, mouseenter", R"(<PoisonLabel name="o" height="30" ReponseMouseEnterLeave="true"/>)",
+       L"mouseenter", L"o", L"o", kEnter},
+      {"button, setfocus on the press", R"(<PoisonButton name="o" height="30"/>)", L"setfocus", L"o", L"o", kPress},
+      {"container, buttonup", R"(<PoisonLayout name="o" height="60"/>)", L"buttonup", L"o", L"o", kClick},
+      {"list item, itemselect", R"(<PoisonListItem name="o" height="30"/>)", L"itemselect", L"o", L"o", kPress},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    RemovingWindow window(Skin("", std::string(c.body) + R"(<Control name="rest"/>)"),
+                          L"removed-" + std::to_wstring(n++));
+    ASSERT_TRUE(window.OpenAside()) << c.what;
+    window.trigger = c.trigger;
+    window.sender = c.sender;
+    window.victim = c.victim;
+    HWND hwnd = window.GetHWND();
+    POINT pt = Centre(window.C(L"o"));  // pressed or hovered
+    POINT rest = Centre(window.C(L"rest"));
+    size_t freed = uitest::FreedCount();
+    // Sent, not posted: the whole event runs inside the call.
+    switch (c.drive) {
+      case kClick:
+        ::SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        ::SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+        break;
+      case kPress:
+        ::SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        break;
+      case kLeave:
+        ::SendMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+        pt = rest;
+        // fall through
+      case kEnter:
+        ::SendMessageW(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+        break;
+    }
+    ::SendMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(rest.x, rest.y));
+    Pump(50);
+    EXPECT_TRUE(window.removed) << c.what;
+    EXPECT_EQ(nullptr, window.C(c.victim)) << c.what;
+    EXPECT_EQ(freed + 1, uitest::FreedCount()) << c.what;
+    EXPECT_TRUE(uitest::FreedStayPoisoned()) << c.what;
+    // The window goes on working.
+    window.Click(rest);
+    EXPECT_NE(nullptr, window.C(L"rest")) << c.what;
+  }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/uitoolkit/uitest_support.h"
 
+#include <cstring>
 #include <string>
 
 #include "tests/uitoolkit/screenshot.h"
@@ -133,6 +134,29 @@ void CKeyProbeUI::DoEvent(TEventUI& event) {
   if (event.Type == UIEVENT_KEYDOWN) keys.push_back(event.chKey);
   CControlUI::DoEvent(event);
 }
+
+namespace {
+std::vector<std::pair<unsigned char*, size_t>>& FreedBlocks() {
+  static std::vector<std::pair<unsigned char*, size_t>> blocks;
+  return blocks;
+}
+}  // namespace
+
+void KeepPoisoned(void* block, size_t size) {
+  memset(block, 0xDD, size);
+  FreedBlocks().emplace_back(static_cast<unsigned char*>(block), size);
+}
+
+bool FreedStayPoisoned() {
+  for (const auto& block : FreedBlocks()) {
+    for (size_t i = 0; i < block.second; ++i) {
+      if (block.first[i] != 0xDD) return false;
+    }
+  }
+  return true;
+}
+
+size_t FreedCount() { return FreedBlocks().size(); }
 
 void SaveShots(CPaintManagerUI& pm, HWND hwnd, const std::string& name) {
   SIZE size = pm.GetBackBufferSize();

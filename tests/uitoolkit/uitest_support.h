@@ -1,6 +1,7 @@
 #pragma once
 // A skinned test window built from XML text, message pumping, pixel reads of the
 // back buffer and of the screen, and PNG shots into the test output folder.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -98,6 +99,19 @@ class CKeyProbeUI : public CControlUI {
   bool wantTab = false;
   std::vector<wchar_t> keys;  // chKey of every UIEVENT_KEYDOWN
 };
+// Objects of Poisoned<T> are never given back to the heap: deleting one fills it
+// with 0xDD and keeps it, so a later touch of a destroyed control reads the poison
+// (and crashes) or shows in FreedStayPoisoned.
+void KeepPoisoned(void* block, size_t size);
+// False when a byte of a destroyed Poisoned<T> was written after its deletion.
+bool FreedStayPoisoned();
+size_t FreedCount();
+template <class T>
+class Poisoned : public T {
+ public:
+  static void operator delete(void* block, size_t size) { KeepPoisoned(block, size); }
+};
+
 // Saves the back buffer (with its alpha) and the screen under the window as PNGs
 // named <name>-buffer.png and <name>-screen.png in the test output folder.
 void SaveShots(CPaintManagerUI& pm, HWND hwnd, const std::string& name);

@@ -2,6 +2,7 @@
 // text alpha, rounded backgrounds, timers, tab selection, Return and Escape.
 #include <gtest/gtest.h>
 
+#include "tests/uitoolkit/screenshot.h"
 #include "tests/uitoolkit/uitest_support.h"
 #include "uitoolkit/shadowwnd.h"
 
@@ -102,6 +103,58 @@ TEST(UiWindow, RoundedBackgroundIsARoundedRectangleOrAnEllipse) {
   // Radii 0: the plain rectangle, corners included.
   EXPECT_EQ(0xFF00C000u, BackPixel(pm, sq.left, sq.top));
   EXPECT_EQ(0xFF00C000u, BackPixel(pm, sq.right - 1, sq.bottom - 1));
+}
+
+// Any radii keep the rounded background inside the control: negative ones, ones
+// past half its size and ones whose double does not fit an int.
+TEST(UiWindow, RoundedBackgroundStaysInsideTheControlForAnyRadius) {
+  const int kW = 60, kH = 40;
+  const RECT kControl = {10, 10, 50, 30};  // 40 x 20
+  const SIZE radii[] = {{-5, -5},     {-5, 4},      {0, 0},     {0, 6},       {6, 6},
+                        {20, 10},     {21, 11},     {1000, 5},  {5, 1000},    {0x7fffffff, 0x7fffffff},
+                        {0x7fffffff, 3}, {3, 0x7fffffff}, {-0x7fffffff - 1, -0x7fffffff - 1}};
+  void* bits = nullptr;
+  HBITMAP dib = CRenderEngine::CreateDib32(kW, kH, &bits);
+  ASSERT_NE(nullptr, dib);
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  HGDIOBJ old = ::SelectObject(dc, dib);
+  auto* pixels = static_cast<DWORD*>(bits);
+  const int n = static_cast<int>(sizeof(radii) / sizeof(radii[0]));
+  std::vector<uint32_t> strip(static_cast<size_t>(kW) * n * kH);  // every case side by side
+  int at = 0;
+  for (const SIZE& r : radii) {
+    std::fill(pixels, pixels + kW * kH, 0u);
+    CControlUI control;
+    control.SetAttribute(L"bkcolor", L"#FF00C000");
+    control.SetBkColorRound(r);
+    control.SetPos(kControl);
+    RECT all = {0, 0, kW, kH};
+    control.DoPaint(dc, all);
+    ::GdiFlush();
+    int outside = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        POINT pt = {x, y};
+        if (!::PtInRect(&kControl, pt) && pixels[y * kW + x] != 0) ++outside;
+      }
+    }
+    EXPECT_EQ(0, outside) << r.cx << "," << r.cy;
+    EXPECT_EQ(0xFF00C000u, pixels[20 * kW + 30]) << r.cx << "," << r.cy;  // the centre is painted
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        POINT pt = {x, y};
+        DWORD p = pixels[y * kW + x];
+        DWORD blank = ::PtInRect(&kControl, pt) ? 0xFFFFFFFFu : 0xFF000000u;  // untouched: white inside
+        strip[static_cast<size_t>(y) * kW * n + at * kW + x] = p ? p : blank;
+      }
+    }
+    ++at;
+  }
+  qtest::SaveScreenshot("uiwindow-round-radii.png", strip.data(), kW * n, kH);
+  ::SelectObject(dc, old);
+  ::DeleteDC(dc);
+  CRenderEngine::UnregisterTopDownDib(dib);
+  ::DeleteObject(dib);
 }
 
 TEST(UiWindow, TimersArriveAsTimerNotificationsUntilKilled) {
