@@ -32,7 +32,7 @@ void SwapLeadingBytes(BYTE* bytes, DWORD size);
 bool IsSafeEntryName(const wchar_t* name);
 
 // The length in characters of the archive's longest entry name (as stored, "/" between
-// its parts), read from the headers alone: nothing is decoded or written. 0 for an
+// its parts), read from the headers alone: no entry is decoded, nothing written. 0 for an
 // archive without entries.
 SRes LongestEntryNameLength(ISeekInStreamPtr stream, size_t* length);
 
