@@ -5,10 +5,97 @@
 #include <cstdio>
 #include <vector>
 
+#include "utility/base/envhelper.h"
 #include "utility/base/shellordinals.h"
+#include "utility/quorscriptengine/extract7z.h"
 
-bool IsUsableInstallFolder(const std::wstring& path) {
-  return PathGetDriveNumberW(path.c_str()) != -1 && CreateDirectoryTree(path.c_str());
+namespace {
+
+const size_t kLongestPath = MAX_PATH - 1;
+
+bool IsNameCharacter(wchar_t c) { return c >= 32 && !wcschr(L"<>:\"/|?*", c); }
+
+// The folders of path, deepest first, that do not exist yet.
+std::vector<std::wstring> MissingFolders(const std::wstring& path) {
+  std::vector<std::wstring> missing;
+  for (std::wstring folder = path; folder.size() > 3; folder.resize(folder.rfind(L'\\'))) {
+    if (GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES) break;
+    missing.push_back(folder);
+  }
+  return missing;
+}
+
+void RemoveFolders(const std::vector<std::wstring>& folders) {
+  for (const std::wstring& folder : folders) RemoveDirectoryW(folder.c_str());
+}
+
+// True when a file can be created in folder (and is gone again when the handle closes).
+// The long-path form keeps the probe clear of MAX_PATH; a plain path reads the same in it.
+bool CanCreateFileIn(const std::wstring& folder) {
+  for (unsigned attempt = 0; attempt < 16; ++attempt) {
+    wchar_t name[32] = {};
+    _snwprintf(name, 31, L"\\~qp%lx%x.tmp", GetCurrentProcessId(), attempt);
+    std::wstring probe = L"\\\\?\\" + folder + name;
+    HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN |
+                                  FILE_FLAG_DELETE_ON_CLOSE,
+                              nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      CloseHandle(file);
+      return true;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::wstring InstallFolderOfText(const std::wstring& text) {
+  std::wstring folder = text;
+  ExpandEnvInPlace(folder);
+  return WithoutTrailingBackslash(folder);
+}
+
+bool IsPlainFolderPath(const std::wstring& folder) {
+  if (folder.size() < 4 || folder[1] != L':' || folder[2] != L'\\') return false;
+  if (!((folder[0] >= L'A' && folder[0] <= L'Z') || (folder[0] >= L'a' && folder[0] <= L'z')))
+    return false;
+  size_t start = 3;
+  for (;;) {
+    size_t end = folder.find(L'\\', start);
+    if (end == std::wstring::npos) end = folder.size();
+    if (end == start) return false;  // an empty name
+    for (size_t i = start; i < end; ++i)
+      if (!IsNameCharacter(folder[i])) return false;
+    if (folder[end - 1] == L' ' || folder[end - 1] == L'.') return false;
+    if (end == folder.size()) return true;
+    start = end + 1;
+  }
+}
+
+bool PrepareInstallFolder(const std::wstring& folder, size_t longestEntry) {
+  if (!IsPlainFolderPath(folder)) return false;
+  if (folder.size() + 1 + longestEntry > kLongestPath) return false;
+  const std::vector<std::wstring> made = MissingFolders(folder);
+  if (!CreateDirectoryTree(folder.c_str()) || !CanCreateFileIn(folder)) {
+    RemoveFolders(made);
+    return false;
+  }
+  return true;
+}
+
+size_t PayloadLongestEntryName() {
+  HMODULE module = GetModuleHandleW(nullptr);
+  HRSRC info = FindResourceW(module, L"APP.7Z", L"_7Z");
+  HGLOBAL data = info ? LoadResource(module, info) : nullptr;
+  if (!data) return 0;
+  size_t longest = 0;
+  if (LongestPayloadEntryNameLength(static_cast<const BYTE*>(LockResource(data)),
+                                    SizeofResource(module, info), &longest) != SZ_OK)
+    longest = 0;
+  FreeResource(data);
+  return longest;
 }
 
 std::wstring WithoutTrailingBackslash(const std::wstring& path) {

@@ -71,12 +71,12 @@ void CDlgInstall::OnBtnInstall(TNotifyUI&) {
   } reset{inInstallClick_};
 
   lua_State* L = Script();
-  std::wstring path = pathEdit_->GetText();
-  if (!IsUsableInstallFolder(path)) {
+  const size_t longestEntry = PayloadLongestEntryName();
+  const std::wstring path = InstallFolderOfText(pathEdit_->GetText());
+  if (!PrepareInstallFolder(path, longestEntry)) {
     MessageBoxW(GetHWND(), kBadPath, kErrorCaption, MB_ICONWARNING);
     return;
   }
-  path = WithoutTrailingBackslash(path);
   SetGlobalText(L, Utf16ToThreadAnsi(pathEdit_->GetUserData()).c_str(), path);
 
   std::vector<COptionUI*> options;
@@ -87,7 +87,7 @@ void CDlgInstall::OnBtnInstall(TNotifyUI&) {
   std::wstring backup = GlobalText(L, "BackUpPath");
   if (!backup.empty()) {
     DebugLine(L"backpath = %s", backup.c_str());
-    if (!IsUsableInstallFolder(backup)) {
+    if (!PrepareInstallFolder(InstallFolderOfText(backup), longestEntry)) {
       MessageBoxW(GetHWND(), kBadBackupPath, kErrorCaption, MB_ICONWARNING);
       return;
     }

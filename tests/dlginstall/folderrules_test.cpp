@@ -63,16 +63,75 @@ TEST(FolderPick, PickerOpensAtTheFieldFolderOrItsParentOrProgramFiles) {
 TEST(InstallFolder, NeedsADriveLetterAndAFolderThatCanBeMade) {
   std::wstring root = qtest::MakeTempDir(L"usable");
   std::wstring nested = qtest::JoinPath(root, L"a b\\c\\d");
-  EXPECT_TRUE(IsUsableInstallFolder(nested));
+  EXPECT_TRUE(PrepareInstallFolder(nested, 0));
   EXPECT_TRUE(qtest::FileExists(nested));
-  EXPECT_TRUE(IsUsableInstallFolder(root));  // already there
-  EXPECT_FALSE(IsUsableInstallFolder(L"Apps\\MirelTarvo"));
-  EXPECT_FALSE(IsUsableInstallFolder(L"\\\\server\\share\\MirelTarvo"));
-  EXPECT_FALSE(IsUsableInstallFolder(L""));
+  EXPECT_TRUE(PrepareInstallFolder(root, 0));  // already there
+  EXPECT_FALSE(PrepareInstallFolder(L"Apps\\MirelTarvo", 0));
+  EXPECT_FALSE(PrepareInstallFolder(L"\\\\server\\share\\MirelTarvo", 0));
+  EXPECT_FALSE(PrepareInstallFolder(L"", 0));
   // A file where the folder should be.
   std::wstring file = qtest::JoinPath(root, L"file");
   ASSERT_TRUE(qtest::WriteFileBytes(file, "x"));
-  EXPECT_FALSE(IsUsableInstallFolder(qtest::JoinPath(file, L"sub")));
+  EXPECT_FALSE(PrepareInstallFolder(qtest::JoinPath(file, L"sub"), 0));
+}
+
+// Every refused folder, and none of them leaves a folder behind: each would be made
+// below fresh. The payload's longest name here has 14 characters.
+TEST(InstallFolder, RefusedFoldersLeaveNothingBehind) {
+  const size_t kLongest = 14;
+  std::wstring root = qtest::MakeTempDir(L"refused");
+  ASSERT_FALSE(root.empty());
+  std::wstring fresh = qtest::JoinPath(root, L"fresh");
+  std::wstring file = qtest::JoinPath(root, L"file");
+  ASSERT_TRUE(qtest::WriteFileBytes(file, "x"));
+  // root\fresh\ppp... of length characters.
+  auto folderOfLength = [&](size_t length) {
+    return fresh + L"\\" + std::wstring(length - fresh.size() - 1, L'p');
+  };
+  ASSERT_TRUE(qtest::FileExists(L"Z:\\proc\\self"));  // the machine's /proc, through Wine
+  const std::wstring refused[] = {
+      fresh + L"\\x ", fresh + L"\\x.", fresh + L"\\x\\..", fresh + L"\\.\\x", fresh + L"\\a \\x",
+      fresh + L"\\a|b", fresh + L"\\a/b", fresh + L"\\a:b", fresh + L"\\a\"b", fresh + L"\\a*b",
+      fresh + L"\\a?b", fresh + L"\\a<b>", fresh + L"\\a\tb", fresh + L"\\\\x",
+      L"\\\\?\\" + fresh, fresh.substr(0, 2) + fresh.substr(3),  // drive-relative
+      L"C:", L"C:\\", L"c:\\", L"C:x", L"1:\\x", L"CC:\\x", L"\\" + fresh.substr(3),
+      file, file + L"\\sub",
+      L"Z:\\proc",  // a folder in which nobody may create a file
+      folderOfLength(MAX_PATH - 1 - kLongest),  // folder\entry would have 260 characters
+      std::wstring(MAX_PATH + 20, L'p'),
+  };
+  for (const std::wstring& folder : refused) {
+    SCOPED_TRACE(qtest::Narrow(folder));
+    EXPECT_FALSE(PrepareInstallFolder(folder, kLongest));
+    EXPECT_FALSE(qtest::FileExists(fresh));
+  }
+  EXPECT_TRUE(qtest::FileExists(file));
+
+  // The longest folder that leaves room for the payload's longest name, made; the probe
+  // file is gone again.
+  std::wstring longest = folderOfLength(MAX_PATH - 2 - kLongest);
+  EXPECT_FALSE(PrepareInstallFolder(longest, kLongest + 1));
+  EXPECT_FALSE(qtest::FileExists(fresh));
+  EXPECT_TRUE(PrepareInstallFolder(longest, kLongest));
+  EXPECT_TRUE(qtest::FileExists(longest));
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((longest + L"\\*").c_str(), &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  int entries = 0;
+  do ++entries; while (FindNextFileW(search, &found));
+  FindClose(search);
+  EXPECT_EQ(entries, 2);  // "." and ".." alone
+}
+
+TEST(InstallFolder, TextExpandedWithoutOneTrailingBackslash) {
+  std::wstring root = qtest::MakeTempDir(L"expanded");
+  SetEnvironmentVariableW(L"QUOR_RULES_ROOT", root.c_str());
+  EXPECT_EQ(InstallFolderOfText(L"%QUOR_RULES_ROOT%\\x\\"), root + L"\\x");
+  EXPECT_EQ(InstallFolderOfText(L"D:\\Apps\\"), L"D:\\Apps");
+  EXPECT_EQ(InstallFolderOfText(L"D:\\"), L"D:\\");
+  EXPECT_EQ(InstallFolderOfText(L"%QUOR_RULES_NONE%\\x"), L"%QUOR_RULES_NONE%\\x");
+  EXPECT_EQ(InstallFolderOfText(L"C:\\" + std::wstring(300, L'x')), L"");  // never cut short
+  SetEnvironmentVariableW(L"QUOR_RULES_ROOT", nullptr);
 }
 
 TEST(InstallFolder, OneTrailingBackslashGoesADriveRootKeepsIt) {

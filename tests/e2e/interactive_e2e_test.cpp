@@ -191,6 +191,7 @@ class Interactive : public testing::Test {
     options.timeoutMs = 150000;
     options.boxRules = std::move(rules);
     options.live = live;
+    options.workDir = workDir;
     options.driver = [&](DWORD pid) {
       window.pid = pid;
       window.scale = qtest::ScreenScale();
@@ -221,6 +222,7 @@ class Interactive : public testing::Test {
   }
 
   std::wstring root, folder, bin, statRecord, siblingSettings;
+  std::wstring workDir;  // the installer's current folder; the test's own when empty
   std::shared_ptr<qtest::LiveRun> live;
   Window window;
   DWORD windowThread = 0;
@@ -297,6 +299,97 @@ TEST_F(Interactive, InstallFolderWithoutDriveAndBadBackupFolderAreRefused) {
   EXPECT_EQ(r.boxes[1].caption, L"错误");
   EXPECT_TRUE(r.HasDebug("backpath = " + qtest::Narrow(backup)));
   EXPECT_TRUE(qtest::FileExists(folder));  // the install folder passed its test: it exists
+}
+
+// Install-script lines that note each QUORSE_BeforeInstall (where a running product
+// would be closed) before the shipped one runs.
+const char kNoteBeforeInstall[] =
+    "local shipped_before_install = QUORSE_BeforeInstall\n"
+    "function QUORSE_BeforeInstall() Lua_Logout(\"before-install raised\") shipped_before_install() end";
+
+// Each folder text the install could not really use, typed into the path field in turn:
+// each gets the invalid-path box and nothing starts; none leaves a folder behind.
+TEST_F(Interactive, EveryUnfitFolderTextIsRefusedAndLeavesNothing) {
+  const std::wstring kBadPath = L"安装路径非法，请重新修改！";
+  workDir = root;  // where a drive-relative text would land
+  const std::wstring file = qtest::JoinPath(root, L"a file");
+  ASSERT_TRUE(qtest::WriteFileBytes(file, "x"));
+  const std::wstring fresh = qtest::JoinPath(root, L"fresh");  // every text below would make it
+  // The payload's longest entry name, MirelTarvo.exe, has 14 characters: below a folder
+  // of 245 its path would have 260.
+  const std::wstring tooLong = fresh + L"\\" + std::wstring(245 - fresh.size() - 1, L'L');
+  SetEnvironmentVariableW(L"QUOR_FRESH", fresh.c_str());  // the installer inherits it
+  const std::wstring relative = L"C:fresh\\MirelTarvo";   // no backslash after the colon
+  ASSERT_EQ(root.substr(0, 2), L"C:");
+  const std::wstring texts[] = {
+      file,
+      tooLong,
+      fresh + L"\\MirelTarvo ",
+      fresh + L"\\MirelTarvo.",
+      fresh + L"\\Mirel|Tarvo",
+      L"%QUOR_FRESH%\\MirelTarvo ",
+      relative,
+      L"\\\\?\\" + fresh + L"\\MirelTarvo",
+      L"Z:\\proc",  // no file can be made there (the machine's /proc)
+      L"C:\\",
+  };
+  qtest::RunResult r = Run(Installer("", kNoteBeforeInstall), [&](Window& w) {
+    for (const std::wstring& text : texts) {
+      SCOPED_TRACE(qtest::Narrow(text));
+      w.TypePath(text);
+      w.ClickAndAnswer(skin::kBtnInstall, kBadPath, text == tooLong ? L"too-long" : L"");
+      if (testing::Test::HasFatalFailure()) return;
+      EXPECT_FALSE(qtest::FileExists(fresh));
+    }
+    EXPECT_TRUE(IsWindowVisible(w.hwnd));  // still the start page
+    w.Click(skin::kBtnClose);
+  }, {{kBadPath, IDOK, true}, {kQuitQuestion, IDOK}}, /*withPath=*/false);
+  SetEnvironmentVariableW(L"QUOR_FRESH", nullptr);
+  ExpectEndedWithoutInstall(r);
+  ASSERT_EQ(r.boxes.size(), std::size(texts) + 1) << Describe(r.boxes);
+  for (size_t i = 0; i < std::size(texts); ++i) {
+    EXPECT_EQ(r.boxes[i].caption, L"错误");
+    EXPECT_EQ(r.boxes[i].text, kBadPath);
+  }
+  EXPECT_FALSE(r.HasDebug("before-install raised"));
+  EXPECT_FALSE(qtest::FileExists(fresh));
+  EXPECT_FALSE(qtest::FileExists(L"C:\\MirelTarvo.exe"));
+  EXPECT_TRUE(qtest::FileExists(file));
+}
+
+// A typed folder naming an environment variable is checked and used as it expands:
+// the files and every registry value name the expanded folder.
+TEST_F(Interactive, TypedFolderWithAVariableInstallsWhereItExpands) {
+  SetEnvironmentVariableW(L"QUOR_TYPED_ROOT", root.c_str());  // the installer inherits it
+  qtest::RunResult r = Run(Installer(), [&](Window& w) {
+    w.TypePath(L"%QUOR_TYPED_ROOT%\\Mirel Tarvo\\");
+    w.Click(skin::kBtnInstall);
+    ASSERT_TRUE(WaitForCompletion());
+    w.Click(skin::kBtnClose);
+  }, {}, /*withPath=*/false);
+  SetEnvironmentVariableW(L"QUOR_TYPED_ROOT", nullptr);
+  ExpectEndedAfterInstall(r);
+  EXPECT_TRUE(r.boxes.empty()) << Describe(r.boxes);
+  auto failures = e2e::CheckExpectations(e2e::DataFile(L"install.expect"),
+                                         e2e::InstallPlaceholders(folder, L"4403", L"4001"));
+  EXPECT_TRUE(failures.empty()) << e2e::Describe(failures);
+}
+
+// The backup folder takes the same check: a file where it should be is refused, after
+// the install folder passed (and was made).
+TEST_F(Interactive, BackupFolderNamingAFileIsRefused) {
+  const std::wstring backup = qtest::JoinPath(root, L"backup");
+  ASSERT_TRUE(qtest::WriteFileBytes(backup, "x"));
+  qtest::RunResult r = Run(Installer("BackUpPath = " + qtest::LuaString(backup), kNoteBeforeInstall),
+                           [&](Window& w) {
+    w.ClickAndAnswer(skin::kBtnInstall, L"备份路径非法，请重新修改！");
+    w.Click(skin::kBtnClose);
+  }, {{L"备份路径非法", IDOK, true}, {kQuitQuestion, IDOK}});
+  ExpectEndedWithoutInstall(r);
+  ASSERT_GE(r.boxes.size(), 1u);
+  EXPECT_EQ(r.boxes[0].caption, L"错误");
+  EXPECT_FALSE(r.HasDebug("before-install raised"));
+  EXPECT_TRUE(qtest::FileExists(folder));
 }
 
 TEST_F(Interactive, TooLittleFreeSpaceNamesTheNeededMegabytes) {

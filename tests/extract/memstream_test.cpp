@@ -1,5 +1,6 @@
 // The memory input stream under the extraction: reads end at the block's size, seeks
-// keep 32 bits, an unknown origin is refused; an archive cut short in memory fails.
+// keep 32 bits, an unknown origin is refused; an archive cut short in memory fails; the
+// longest entry name is read from the header of an archive in memory.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,4 +61,39 @@ TEST(MemoryInStream, ArchiveCutShortInMemoryFails) {
     MemoryInStream_Init(&s, archive.data(), static_cast<UInt32>(cut));
     EXPECT_NE(SZ_OK, Extract7zToDirectory(&s.vt, dest, nullptr, nullptr)) << cut;
   }
+}
+
+// The longest entry name comes from the header alone, with the payload's first two
+// bytes stored exchanged or already turned back; the bytes themselves stay as they are.
+TEST(LongestEntryName, FromTheHeaderInEitherByteOrder) {
+  struct Case {
+    const wchar_t* archive;
+    size_t longest;  // characters: "zero-length.txt", "lib/x86/item33.txt"
+  } cases[] = {{L"lzma-solid.7z", 15}, {L"blocks.7z", 18}, {L"copy.7z", 15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(qtest::Narrow(c.archive));
+    std::string archive = qtest::ReadFileBytes(qtest::JoinPath(QUOR_FIXTURES, c.archive));
+    ASSERT_GT(archive.size(), 32u);
+    MemoryInStream s;
+    MemoryInStream_Init(&s, archive.data(), static_cast<UInt32>(archive.size()));
+    size_t longest = 0;
+    EXPECT_EQ(SZ_OK, LongestEntryNameLength(&s.vt, &longest));
+    EXPECT_EQ(c.longest, longest);
+
+    for (bool stored : {false, true}) {
+      if (stored) std::swap(archive[0], archive[1]);
+      const std::string before = archive;
+      longest = 0;
+      EXPECT_EQ(SZ_OK, LongestPayloadEntryNameLength(reinterpret_cast<const BYTE*>(archive.data()),
+                                                     static_cast<DWORD>(archive.size()), &longest));
+      EXPECT_EQ(c.longest, longest) << "stored order: " << stored;
+      EXPECT_EQ(before, archive);
+    }
+  }
+  const std::string notAnArchive = "not a 7z archive at all, thirty-two bytes or more";
+  size_t longest = 99;
+  EXPECT_NE(SZ_OK, LongestPayloadEntryNameLength(reinterpret_cast<const BYTE*>(notAnArchive.data()),
+                                                 static_cast<DWORD>(notAnArchive.size()), &longest));
+  EXPECT_EQ(0u, longest);
+  EXPECT_NE(SZ_OK, LongestPayloadEntryNameLength(nullptr, 0, &longest));
 }

@@ -142,6 +142,10 @@ TEST(CreateDirectoryTree, CreatesParentsAndAcceptsExisting) {
   EXPECT_TRUE(qtest::FileExists(deep));
   EXPECT_TRUE(CreateDirectoryTree(deep.c_str()));
   EXPECT_TRUE(CreateDirectoryTree(dir.c_str()));
+  // The shell's "already exists" for a file of that name is no folder.
+  std::wstring file = JoinPath(dir, L"file");
+  ASSERT_TRUE(qtest::WriteFileBytes(file, "x"));
+  EXPECT_FALSE(CreateDirectoryTree(file.c_str()));
 }
 
 TEST(EnvHelper, ExpansionCases) {

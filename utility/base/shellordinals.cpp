@@ -23,7 +23,11 @@ int ShellCreateDirectory(const wchar_t* path, HWND owner) {
 
 bool CreateDirectoryTree(const wchar_t* path) {
   int result = ShellCreateDirectory(path);
-  return result == ERROR_SUCCESS || result == ERROR_FILE_EXISTS || result == ERROR_ALREADY_EXISTS;
+  if (result != ERROR_SUCCESS && result != ERROR_FILE_EXISTS && result != ERROR_ALREADY_EXISTS)
+    return false;
+  // The shell answers "already exists" for a file of that name too.
+  DWORD attributes = GetFileAttributesW(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::wstring ShellMakeUniqueName(const wchar_t* path) {

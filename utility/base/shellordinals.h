@@ -9,7 +9,8 @@
 // result, or ERROR_PROC_NOT_FOUND when the export is missing.
 int ShellCreateDirectory(const wchar_t* path, HWND owner = nullptr);
 
-// True when the folder exists afterwards (created now, or already there).
+// True when the folder exists afterwards (created now, or already there); false when
+// path names a file.
 bool CreateDirectoryTree(const wchar_t* path);
 
 // PathYetAnotherMakeUniqueName (ordinal 75) with no short and no long name: the name

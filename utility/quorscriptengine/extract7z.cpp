@@ -106,6 +106,29 @@ class ArchiveReader {
   CSzArEx db_;
 };
 
+// The payload resource read as a valid archive without writing to it: bytes 0 and 1
+// come exchanged when they are stored exchanged.
+struct PayloadInStream {
+  ISeekInStream vt;
+  MemoryInStream bytes;
+  bool exchanged;
+};
+
+SRes PayloadRead(ISeekInStreamPtr p, void* buffer, size_t* size) {
+  auto* stream = reinterpret_cast<PayloadInStream*>(const_cast<ISeekInStream*>(p));
+  const UInt32 start = stream->bytes.position;
+  SRes res = MemoryRead(&stream->bytes.vt, buffer, size);
+  if (stream->exchanged)
+    for (UInt32 at = start; at < 2 && at - start < *size; ++at)
+      static_cast<Byte*>(buffer)[at - start] = stream->bytes.data[1 - at];
+  return res;
+}
+
+SRes PayloadSeek(ISeekInStreamPtr p, Int64* position, ESzSeek origin) {
+  auto* stream = reinterpret_cast<PayloadInStream*>(const_cast<ISeekInStream*>(p));
+  return MemorySeek(&stream->bytes.vt, position, origin);
+}
+
 // The entry's name (as stored, "/" between its parts; empty for an archive without
 // names) into name; false when the buffer cannot grow.
 bool ReadEntryName(const CSzArEx& db, UInt32 index, std::vector<wchar_t>& name) {
@@ -183,6 +206,28 @@ bool IsSafeEntryName(const wchar_t* name) {
 }
 
 bool NamesADevice(const wchar_t* name) { return name && AnyPart(name, IsDeviceName); }
+
+SRes LongestEntryNameLength(ISeekInStreamPtr stream, size_t* length) {
+  *length = 0;
+  CrcGenerateTable();
+  ArchiveReader archive(stream);
+  SRes res = archive.Open();
+  if (res != SZ_OK) return res;
+  for (UInt32 i = 0; i < archive.db().NumFiles; ++i) {
+    size_t units = SzArEx_GetFileNameUtf16(&archive.db(), i, nullptr);  // with its terminator
+    if (units > *length + 1) *length = units - 1;
+  }
+  return SZ_OK;
+}
+
+SRes LongestPayloadEntryNameLength(const BYTE* bytes, DWORD size, size_t* length) {
+  PayloadInStream stream;
+  stream.vt.Read = PayloadRead;
+  stream.vt.Seek = PayloadSeek;
+  MemoryInStream_Init(&stream.bytes, bytes, size);
+  stream.exchanged = bytes && size >= 2 && bytes[0] == 'z' && bytes[1] == '7';
+  return LongestEntryNameLength(&stream.vt, length);
+}
 
 SRes Extract7zToDirectory(ISeekInStreamPtr stream, const std::wstring& folder,
                           const ExtractProgress& progress, const ExtractError& error) {
