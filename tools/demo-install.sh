@@ -12,6 +12,8 @@ BUILD=$(cd "$1" && pwd)
 MODE=${2:-silent}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 ENV_DIR="$BUILD/wine-demo"
+# The window's own message boxes and the folder picker draw Chinese in a Chinese locale.
+[ "$MODE" = interactive ] && . "$ROOT/tools/dialog-locale.sh"
 [ "${QUOR_DEMO_FRESH:-0}" = 1 ] && rm -rf "$ENV_DIR/prefix"
 "$ROOT/tools/wine-env.sh" start "$ENV_DIR" >/dev/null || exit 1
 trap '"$ROOT/tools/wine-env.sh" stop "$ENV_DIR"' EXIT

@@ -18,6 +18,7 @@ PACKAGES=(
   libspdlog-dev libfmt-dev libstb-dev googletest
   nsis python3 procps
   librsvg2-bin qrencode
+  locales
 )
 
 need_install=()
@@ -33,6 +34,14 @@ if [ ${#need_install[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${need_install[@]}" >/dev/null
+fi
+
+# Wine's own dialogs (message boxes, the folder picker) draw Chinese only in a Chinese
+# locale: the window tests and the interactive demo run in zh_CN.UTF-8.
+if ! locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
+  grep -qx 'zh_CN.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null ||
+    echo 'zh_CN.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen >/dev/null
 fi
 
 # deb-src is also needed when the packages were already there.

@@ -4,11 +4,13 @@
 # their own under DIR (prefix, Xvfb and desktop of tools/wine-env.sh): the DPI
 # (LogPixels) belongs to the whole prefix, and real input and screen pictures want a
 # screen that no other test's windows or message boxes share. Each run sees
-# QUOR_SCREEN_DPI.
+# QUOR_SCREEN_DPI. They run in the Chinese locale of tools/dialog-locale.sh, so that
+# message boxes and the folder picker draw their Chinese text.
 set -u
 dir=$1 keeper=$2 exe=$3
 shift 3
 root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/tools/dialog-locale.sh"
 "$root/tools/wine-env.sh" start "$dir" "$keeper" || exit 1
 trap '"$root/tools/wine-env.sh" stop "$dir"' EXIT
 dir=$(cd "$dir" && pwd)

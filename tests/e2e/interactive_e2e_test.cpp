@@ -593,12 +593,13 @@ TEST_F(Interactive, SecondInstanceBringsTheWindowForward) {
 
 // The folder button opens the system's folder picker; the picked folder gets the
 // product's base folder appended and the install goes there. The product then starts
-// through the shell (Explorer's command line is ANSI and would lose the CJK name).
+// through Explorer, as the shipped configuration asks, from a folder whose name holds
+// characters of no one ANSI code page (Chinese and Hangul).
 TEST_F(Interactive, FolderPickerChoosesTheInstallFolder) {
-  std::wstring picked = qtest::JoinPath(root, L"Picked 米瑞");
+  std::wstring picked = qtest::JoinPath(root, L"Picked 米瑞 한글");
   ASSERT_TRUE(CreateDirectoryW(picked.c_str(), nullptr));
   const std::wstring target = picked + L"\\Ombrel\\MirelTarvo";
-  qtest::RunResult r = Run(Installer("global_startuseexplorer_level = false"), [&](Window& w) {
+  qtest::RunResult r = Run(Installer(), [&](Window& w) {
     w.Click(skin::kBtnSelectPath);
     HWND picker = nullptr;
     ASSERT_TRUE(qtest::WaitFor([&] {
@@ -616,7 +617,7 @@ TEST_F(Interactive, FolderPickerChoosesTheInstallFolder) {
   });
   ExpectEndedAfterInstall(r);
   EXPECT_TRUE(r.HasDebug(", Ombrel\\MirelTarvo")) << r.DebugText();  // CheckDir's line
-  EXPECT_FALSE(r.HasDebug("ProcessLauncherExplorerLevel"));
+  EXPECT_TRUE(r.HasDebug("ProcessLauncherExplorerLevel~!"));
   EXPECT_TRUE(qtest::FileExists(target + L"\\MirelTarvo.exe"));
   EXPECT_TRUE(qtest::WaitFor([&] {
     return qtest::ReadFileBytes(picked + L"\\Ombrel\\MirelTarvo.record").find("started") !=

@@ -161,3 +161,25 @@ TEST_F(Processes, ExecRoads) {
   EXPECT_EQ("false", run.lines[5]);
   EXPECT_FALSE(qtest::FileExists(qtest::JoinPath(run.dir, L"explorer.exe.ran")));
 }
+
+// Both Explorer-level roads start a program from a folder whose name Wine's ANSI code
+// page (1252 here) cannot hold.
+TEST_F(Processes, ExplorerRoadsStartFromAFolderOfAnyName) {
+  const std::wstring folder = qtest::JoinPath(qtest::MakeTempDir(L"procfar"), L"米瑞 한글");
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  for (const wchar_t* name : {L"pfx", L"pfe"}) {
+    const std::wstring copy = qtest::JoinPath(folder, name + Suffix());
+    ASSERT_TRUE(CopyFileW(qtest::JoinPath(TestBin(), L"qwindow.exe").c_str(), copy.c_str(), FALSE));
+  }
+  qtest::RunOptions options;
+  options.timeoutMs = 120000;
+  qtest::ScriptRun run = qtest::RunScript(L"procfar", Helpers() +
+      "local far = " + qtest::LuaString(folder) + "\n"
+      "out(Lua_ExplorerExec(far .. '\\\\pfx' .. U, ''), wait_count('pfx', 1))\n"
+      "out(Lua_Exec(far .. '\\\\pfe' .. U, 'open', '', false, true), wait_count('pfe', 1))\n"
+      "Lua_TaskKill('pfx' .. U) Lua_TaskKill('pfe' .. U)\n",
+      options);
+  ASSERT_EQ(2u, run.lines.size()) << run.run.DebugText();
+  EXPECT_EQ("true\ttrue", run.lines[0]);
+  EXPECT_EQ("true\ttrue", run.lines[1]);
+}

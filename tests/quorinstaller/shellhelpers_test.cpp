@@ -10,35 +10,38 @@
 
 namespace {
 
-std::string WindowsFolder() {
-  char folder[MAX_PATH] = {};
-  GetWindowsDirectoryA(folder, MAX_PATH);
+std::wstring WindowsFolder() {
+  wchar_t folder[MAX_PATH] = {};
+  GetWindowsDirectoryW(folder, MAX_PATH);
   return folder;
 }
 
+// Folder names outside Wine's ANSI code page here (1252), and outside 936 too.
+const wchar_t kFarName[] = L"米瑞 한글";
+
 TEST(ExplorerCommandLine, ExplorerByFullPathThenPathAndArgumentsQuoted) {
-  const std::string explorer = WindowsFolder() + "\\explorer.exe";
-  ASSERT_EQ(std::string::npos, explorer.find(' '));  // the test prefix's folder has none
+  const std::wstring explorer = WindowsFolder() + L"\\explorer.exe";
+  ASSERT_EQ(std::wstring::npos, explorer.find(L' '));  // the test prefix's folder has none
+  const std::wstring farPath = std::wstring(L"D:\\") + kFarName + L"\\app.exe";
   struct Case {
-    std::wstring path, arguments;
-    std::string line;
+    std::wstring path, arguments, line;
   };
   const Case cases[] = {
-      {L"D:\\Apps\\app.exe", L"", explorer + " \"D:\\Apps\\app.exe\" \"\""},
-      {L"D:\\My Apps\\app.exe", L"-x 1 /y", explorer + " \"D:\\My Apps\\app.exe\" \"-x 1 /y\""},
-      {L"D:\\a\"b.exe", L"c\"d", explorer + " \"D:\\a\"b.exe\" \"c\"d\""},  // nothing escaped
+      {L"D:\\Apps\\app.exe", L"", explorer + L" \"D:\\Apps\\app.exe\" \"\""},
+      {L"D:\\My Apps\\app.exe", L"-x 1 /y", explorer + L" \"D:\\My Apps\\app.exe\" \"-x 1 /y\""},
+      {L"D:\\a\"b.exe", L"c\"d", explorer + L" \"D:\\a\"b.exe\" \"c\"d\""},  // nothing escaped
+      {farPath, kFarName, explorer + L" \"" + farPath + L"\" \"" + kFarName + L"\""},  // every character kept
   };
   for (const Case& c : cases) EXPECT_EQ(c.line, ExplorerCommandLine(c.path, c.arguments));
 }
 
-// WinExec searches the caller's own folder first: a program named explorer.exe there
-// must not be started in place of the system's Explorer.
-TEST(LaunchViaExplorer, StartsTheProgramAndNotAPlantedExplorer) {
+// Runs launch_probe from dir, beside a planted explorer.exe (WinExec searched the
+// caller's own folder first), on a marker copied to target: the marker must run, the
+// planted Explorer not.
+void ExpectLaunched(const std::wstring& dir, const std::wstring& target) {
   const std::wstring bin = qtest::Widen(getenv("QUOR_TESTBIN") ? getenv("QUOR_TESTBIN") : "");
-  const std::wstring dir = qtest::MakeTempDir(L"launch");
   const std::wstring marker = qtest::JoinPath(bin, L"marker.exe");
   const std::wstring planted = qtest::JoinPath(dir, L"explorer.exe");
-  const std::wstring target = qtest::JoinPath(dir, L"target.exe");
   const std::wstring probe = qtest::JoinPath(dir, L"launch_probe.exe");
   ASSERT_TRUE(CopyFileW(marker.c_str(), planted.c_str(), FALSE));
   ASSERT_TRUE(CopyFileW(marker.c_str(), target.c_str(), FALSE));
@@ -58,8 +61,21 @@ TEST(LaunchViaExplorer, StartsTheProgramAndNotAPlantedExplorer) {
 
   const std::wstring ran = target + L".ran";
   for (int i = 0; i < 300 && !qtest::FileExists(ran); ++i) Sleep(50);
-  EXPECT_TRUE(qtest::FileExists(ran));
+  EXPECT_TRUE(qtest::FileExists(ran)) << qtest::Narrow(target) << " did not run";
   EXPECT_FALSE(qtest::FileExists(planted + L".ran"));
+}
+
+TEST(LaunchViaExplorer, StartsTheProgramAndNotAPlantedExplorer) {
+  const std::wstring dir = qtest::MakeTempDir(L"launch");
+  ExpectLaunched(dir, qtest::JoinPath(dir, L"target.exe"));
+}
+
+// A program in a folder whose name the ANSI code page cannot hold still starts.
+TEST(LaunchViaExplorer, StartsAProgramInAFolderOfAnyName) {
+  const std::wstring dir = qtest::MakeTempDir(L"launchfar");
+  const std::wstring folder = qtest::JoinPath(dir, kFarName);
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  ExpectLaunched(dir, qtest::JoinPath(folder, L"target.exe"));
 }
 
 TEST(BringToFront, RestoresAMinimisedWindowAndMakesItForeground) {
