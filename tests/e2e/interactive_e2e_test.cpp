@@ -671,18 +671,20 @@ TEST_F(Interactive, FolderPickerChoosesTheInstallFolder) {
 }
 
 // The folder picker opens at the folder the path field names (its existing parent when
-// the folder itself is missing): OK without a pick takes that folder. Cancel keeps the
-// field as it was, and the install goes there.
+// the folder itself is missing): a name typed into it is taken within that folder.
+// Cancel keeps the field as it was, and the install goes there.
 TEST_F(Interactive, FolderPickerOpensAtTheFieldsFolderAndCancelKeepsTheField) {
   const std::wstring start = qtest::JoinPath(root, L"Start 米瑞");
+  const std::wstring sub = L"Sub 子";
   ASSERT_TRUE(CreateDirectoryW(start.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW((start + L"\\" + sub).c_str(), nullptr));
   const std::wstring typed = start + L"\\MirelTarvo";  // missing: the picker opens at start
   struct Case {
     const char* road;
     UINT answer;
     std::wstring installedTo;
   } cases[] = {
-      {"OK without a pick", IDOK, start + L"\\Ombrel\\MirelTarvo"},
+      {"a name relative to where it opened", IDOK, start + L"\\" + sub + L"\\Ombrel\\MirelTarvo"},
       {"Cancel", IDCANCEL, typed},
   };
   for (const Case& c : cases) {
@@ -697,8 +699,15 @@ TEST_F(Interactive, FolderPickerOpensAtTheFieldsFolderAndCancelKeepsTheField) {
         return picker && GetDlgItem(picker, 0x480);
       }, 20000)) << "no folder picker";
       Sleep(500);
+      if (c.answer == IDOK) SetWindowTextW(GetDlgItem(picker, 0x480), sub.c_str());
       PostMessageW(picker, WM_COMMAND, c.answer, 0);
-      ASSERT_TRUE(qtest::WaitForWindowGone(picker, 10000));
+      if (!qtest::WaitForWindowGone(picker, 10000)) {
+        ADD_FAILURE() << "the picker did not take the answer";
+        PostMessageW(picker, WM_COMMAND, IDCANCEL, 0);
+        Sleep(500);
+        PostMessageW(w.hwnd, WM_CLOSE, 0, 0);
+        return;
+      }
       w.Click(skin::kBtnInstall);
       ASSERT_TRUE(WaitForCompletion());
       PostMessageW(w.hwnd, WM_CLOSE, 0, 0);  // closed without starting the product
