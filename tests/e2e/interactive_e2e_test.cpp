@@ -20,6 +20,11 @@ const DWORD kWindowWaitMs = 30000;
 const DWORD kInstallWaitMs = 90000;
 const wchar_t kQuitQuestion[] = L"您确定要退出安装程序？";
 const wchar_t kProductRunning[] = L"正在运行";
+// An install script whose install event waits in a box of its own (no owner) first.
+const wchar_t kWorkerHold[] = L"worker hold";
+const char kWorkerHoldScript[] =
+    "local shipped_on_install = QUORSE_OnInstall\n"
+    "function QUORSE_OnInstall() Lua_MsgBox(\"worker hold\") shipped_on_install() end";
 
 std::wstring TestName() {
   return qtest::Widen(testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -422,10 +427,8 @@ TEST_F(Interactive, ProductStartsOnceWhileItsStartEventRuns) {
 // While the install worker runs, neither WM_CLOSE from outside nor the system's close
 // command (Alt+F4) closes the window; afterwards it closes normally.
 TEST_F(Interactive, WindowStaysWhileTheWorkerRunsAndClosesAfterwards) {
-  const wchar_t hold[] = L"worker hold";
-  std::string script =
-      "local shipped_on_install = QUORSE_OnInstall\n"
-      "function QUORSE_OnInstall() Lua_MsgBox(\"worker hold\") shipped_on_install() end";
+  const wchar_t* hold = kWorkerHold;
+  const std::string script = kWorkerHoldScript;
   qtest::RunResult r = Run(Installer("", script), [&](Window& w) {
     w.Click(skin::kBtnInstall);
     HWND box = w.Box(hold);
@@ -537,10 +540,8 @@ LRESULT AskEndSession(HWND window, UINT message, WPARAM wParam) {
 // The session's end is refused while the install worker runs and allowed before and
 // after it; an end that did not happen changes nothing.
 TEST_F(Interactive, SessionEndIsRefusedWhileTheWorkerRuns) {
-  const wchar_t hold[] = L"worker hold";
-  std::string script =
-      "local shipped_on_install = QUORSE_OnInstall\n"
-      "function QUORSE_OnInstall() Lua_MsgBox(\"worker hold\") shipped_on_install() end";
+  const wchar_t* hold = kWorkerHold;
+  const std::string script = kWorkerHoldScript;
   qtest::RunResult r = Run(Installer("", script), [&](Window& w) {
     EXPECT_EQ(AskEndSession(w.hwnd, WM_QUERYENDSESSION, 0), TRUE) << "on the start page";
     w.Click(skin::kBtnInstall);
@@ -562,10 +563,8 @@ TEST_F(Interactive, SessionEndIsRefusedWhileTheWorkerRuns) {
 // A session end that Windows forces while the worker runs ends the run with its own
 // exit code: no listener notice, no product start.
 TEST_F(Interactive, ForcedSessionEndInsideTheInstallEndsWithItsOwnCode) {
-  const wchar_t hold[] = L"worker hold";
-  std::string script =
-      "local shipped_on_install = QUORSE_OnInstall\n"
-      "function QUORSE_OnInstall() Lua_MsgBox(\"worker hold\") shipped_on_install() end";
+  const wchar_t* hold = kWorkerHold;
+  const std::string script = kWorkerHoldScript;
   qtest::RunResult r = Run(Installer("", script), [&](Window& w) {
     w.Click(skin::kBtnInstall);
     ASSERT_NE(w.Box(hold), nullptr);
