@@ -118,8 +118,22 @@ void CDlgInstall::OnBtnClose(TNotifyUI&) {
     StartInstalledApp();
     return;
   }
+  AskToQuit();
+}
+
+void CDlgInstall::AskToQuit() {
   if (MessageBoxW(GetHWND(), kQuitQuestion, kQuitCaption, MB_OKCANCEL | MB_ICONQUESTION) == IDOK)
     ::PostMessageW(GetHWND(), WM_CLOSE, 2, 0);
+}
+
+LRESULT CDlgInstall::OnSysCommand(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) {
+  // A WM_CLOSE sent by another program still closes at once: only the command asks.
+  if ((wParam & 0xFFF0) == SC_CLOSE && initPage_ && initPage_->IsVisible() && !installStarted_) {
+    AskToQuit();
+    handled = TRUE;
+    return 0;
+  }
+  return WindowImplBase::OnSysCommand(message, wParam, lParam, handled);
 }
 
 void CDlgInstall::OnBtnLicenceLink(TNotifyUI&) {
@@ -134,9 +148,23 @@ void CDlgInstall::OnCheckLicence(TNotifyUI&) {
 void CDlgInstall::OnBtnStart(TNotifyUI&) { StartInstalledApp(); }
 
 void CDlgInstall::RaiseOnWindowThread(void (*raise)()) {
+  HWND window = GetHWND();
+  const bool wasForeground = GetForegroundWindow() == window;
+  const bool wasEnabled = !EnableWindow(window, FALSE);
   ++scriptDepth_;
+  struct Restore {
+    HWND window;
+    bool enable, foreground;
+    int& depth;
+    ~Restore() {
+      --depth;
+      if (!enable) return;
+      EnableWindow(window, TRUE);
+      // The script's box took the activation while the window could not.
+      if (foreground && GetForegroundWindow() != window) SetForegroundWindow(window);
+    }
+  } restore{window, wasEnabled, wasForeground, scriptDepth_};
   raise();
-  --scriptDepth_;
 }
 
 LRESULT CDlgInstall::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam,
@@ -147,6 +175,11 @@ LRESULT CDlgInstall::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lPa
     return 0;
   }
   if (message == WM_INSTALL_WORK_DONE) OnWorkDone(wParam);
+  LRESULT result = 0;
+  if (OnSessionEndMessage(message, wParam, result)) {
+    handled = TRUE;
+    return result;
+  }
   return WindowImplBase::HandleCustomMessage(message, wParam, lParam, handled);
 }
 

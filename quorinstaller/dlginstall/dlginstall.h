@@ -25,13 +25,19 @@ class CDlgInstall : public WindowImplBase {
   void InitWindow() override;
   // Posts WM_QUIT: the message loop of start-up ends with this window.
   LRESULT OnDestroy(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
-  // WM_INSTALL_WORK_DONE, and WM_CLOSE refused while IsCloseRefused().
+  // WM_INSTALL_WORK_DONE, WM_CLOSE refused while IsCloseRefused(), and the end of
+  // the session while the install worker runs.
   LRESULT HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
+  // The system's close command (Alt+F4) on the start page asks as the close button does.
+  LRESULT OnSysCommand(UINT message, WPARAM wParam, LPARAM lParam, BOOL& handled) override;
   const NotifyMap* GetMessageMap() const override;
 
   // Start page set-up: the start-up option from its globals, the path field's
   // "$name$" placeholder replaced by the global's text.
   void InitInstallPage();
+
+  // The close question of the start page; on OK the window closes.
+  void AskToQuit();
 
   // Notification handlers (the notification map).
   void OnBtnClose(TNotifyUI& msg);
@@ -51,12 +57,21 @@ class CDlgInstall : public WindowImplBase {
   // Thread function of the install worker; the argument is the window handle.
   static unsigned __stdcall InstallWorker(void* window);
 
-  // True while the window must not close: the install worker runs, or this thread is
-  // inside a script event raised by a handler (the script state and this window's
-  // controls are in use further up the stack).
-  bool IsCloseRefused() const { return workerRunning_ || scriptDepth_ > 0; }
-  // Raises one script event on this thread with closing refused meanwhile.
+  // True while the window must not close: an install was started and its completion
+  // has not run yet, or this thread is inside a script event raised by a handler (the
+  // script state and this window's controls are in use further up the stack).
+  bool IsCloseRefused() const { return completionPending_ || scriptDepth_ > 0; }
+  // Raises one script event on this thread with closing refused and the window
+  // disabled meanwhile: a question box of the script has no owner, and input to the
+  // window would change choices the event is acting on.
   void RaiseOnWindowThread(void (*raise)());
+
+  // The end of the session (sessionend.cpp). While the install worker runs, the
+  // session's end is refused with a reason shown by Windows; a forced end then ends
+  // the run with kExitSessionEnded. Otherwise both keep the default handling.
+  void BlockSessionEnd();
+  void UnblockSessionEnd();
+  bool OnSessionEndMessage(UINT message, WPARAM wParam, LRESULT& result);
 
   // Controls of the skin; null when missing or of another class.
   CTabLayoutUI* tab_ = nullptr;
@@ -78,6 +93,7 @@ class CDlgInstall : public WindowImplBase {
   bool inInstallClick_ = false;  // OnBtnInstall is on the stack
   bool installStarted_ = false;  // the checks passed: this run installs once
   bool workerRunning_ = false;   // started, WM_INSTALL_WORK_DONE not yet received
+  bool completionPending_ = false;  // the worker was started, OnInstallComplete not yet run
   bool completed_ = false;       // OnInstallComplete has run
   bool appStarted_ = false;      // StartInstalledApp has run
   int scriptDepth_ = 0;

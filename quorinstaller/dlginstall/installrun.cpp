@@ -18,6 +18,7 @@
 #include "statreport/mirelstatmodule.h"
 #include "utility/base/debugchannel.h"
 #include "utility/base/envhelper.h"
+#include "utility/base/exitcodes.h"
 #include "utility/base/shellhelpers.h"
 #include "utility/base/shellordinals.h"
 #include "utility/base/textconv.h"
@@ -118,9 +119,13 @@ void CDlgInstall::StartInstall() {
   if (lua_State* L = Script())
     SetGlobalNumber(L, "global_install_progress_elapse", ProgressElapse(PayloadSize()));
 
-  workerRunning_ = true;
+  workerRunning_ = completionPending_ = true;
+  BlockSessionEnd();
   uintptr_t worker = _beginthreadex(nullptr, 0, &CDlgInstall::InstallWorker, GetHWND(), 0, nullptr);
-  if (!worker) workerRunning_ = false;  // nothing will end the install: the window may close
+  if (!worker) {  // nothing will end the install: the window may close
+    workerRunning_ = completionPending_ = false;
+    UnblockSessionEnd();
+  }
 
   progress_->SetValue(0);
   m_pm.SetTimer(progress_, TIMER_INSTALL_PROGRESS, kProgressPeriodMs);
@@ -139,7 +144,9 @@ unsigned __stdcall CDlgInstall::InstallWorker(void* window) {
     CInstallMgr::GetInstance().OnInstall();
     CInstallMgr::GetInstance().BeforeComplete();
   } catch (...) {
-    DebugLine(L"install worker: unexpected exception\r\n");
+    // The script work stopped half way: no completion, no product start.
+    DebugLine(L"install worker: unexpected exception, the install did not finish\r\n");
+    ExitProcess(kExitScriptFailedQuietly);
   }
   ::PostMessageW(static_cast<HWND>(window), WM_INSTALL_WORK_DONE, 0, 0);
   return 0;
@@ -170,6 +177,7 @@ void CDlgInstall::OnTimer(TNotifyUI& msg) {
 
 void CDlgInstall::OnWorkDone(WPARAM) {
   workerRunning_ = false;
+  UnblockSessionEnd();
   if (progress_) progress_->SetValue(progress_->GetMaxValue());
 }
 
@@ -178,6 +186,7 @@ void CDlgInstall::UpdateProgressLabel() {
 }
 
 void CDlgInstall::OnInstallComplete() {
+  completionPending_ = false;  // without its controls completion does nothing, and the window may close
   if (!tab_ || !btnStart_ || !captionRow_ || !installPage_ || !progress_) return;
   // A tick already queued when the timers were killed below must not complete twice.
   if (completed_) return;

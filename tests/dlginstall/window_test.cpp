@@ -4,6 +4,8 @@
 // through the window's own notifications.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "quorinstaller/dlginstall/dlginstall.h"
@@ -12,6 +14,7 @@
 #include "tests/dlginstall/skinlayout.h"
 #include "tests/harness/harness.h"
 #include "tests/harness/windowdriver.h"
+#include "utility/base/exitcodes.h"
 #include "utility/quorscriptengine/quorscriptengine.h"
 
 namespace {
@@ -292,28 +295,48 @@ struct Listener {
 };
 int Listener::finished = 0;
 
-// The bar climbs by time to 98 and waits there for the worker; the script sees no
-// position written while it runs; completion comes once, however many ticks follow.
+// A worker that stays inside QUORSE_OnInstall until the event is set (10 s at most).
+struct HeldWorker {
+  HeldWorker() : release(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    RunLua("release_event = " + std::to_string(reinterpret_cast<uintptr_t>(release)) + "\n"
+        "seen_pos = 'unset'\n"
+        "function QUORSE_OnInstall()\n"
+        "  GLibTab['kernel32']:Get('WaitForSingleObject')(release_event, 10000)\n"
+        "  seen_pos = tostring(global_install_progress_pos)\n"
+        "end");
+  }
+  ~HeldWorker() {
+    SetEvent(release);
+    CloseHandle(release);
+  }
+  void Release() { SetEvent(release); }
+  HANDLE release;
+};
+
+// True while another thread holds the install manager's lock (a script event runs).
+bool ScriptRunning() {
+  std::recursive_mutex& lock = CInstallMgr::GetInstance().Lock();
+  if (!lock.try_lock()) return true;
+  lock.unlock();
+  return false;
+}
+
+// The bar climbs by time to 98 and waits there for the worker; its ticks never wait
+// for the running script, which sees no position written; completion comes once,
+// however many ticks follow.
 TEST_F(WindowPage, ProgressHoldsBelowTheEndUntilTheWorkIsDoneAndCompletesOnce) {
   Listener listener;
-  RunLua("seen_pos = 'unset'\n"
-      "function QUORSE_OnInstall()\n"
-      "  GLibTab['kernel32']:Get('Sleep')(1500)\n"
-      "  seen_pos = tostring(global_install_progress_pos)\n"
-      "end");
+  HeldWorker worker;
   window.StartInstall();
   EXPECT_EQ(window.tab_->GetCurSel(), 1);
   EXPECT_FALSE(window.captionRow_->IsVisible());
-  // Ticks faster than the timer's, once the worker sleeps inside its event.
-  std::recursive_mutex& lock = CInstallMgr::GetInstance().Lock();
-  ASSERT_TRUE(qtest::WaitFor([&] {
-    if (!lock.try_lock()) return true;
-    lock.unlock();
-    return false;
-  }, 5000)) << "the worker did not enter its event";
+  // Ticks faster than the timer's, once the worker is held inside its event.
+  ASSERT_TRUE(qtest::WaitFor(ScriptRunning, 5000)) << "the worker did not enter its event";
   for (int i = 0; i < 60; ++i) window.Manager().SendNotify(window.progress_, L"timer", 1990);
+  EXPECT_TRUE(ScriptRunning()) << "a tick waited for the running script";
   EXPECT_EQ(window.progress_->GetValue(), 98);
   EXPECT_EQ(window.progressLabel_->GetText(), L"安装中...  (98\uFF05)");
+  worker.Release();
   ASSERT_TRUE(Pump(10000, [&] { return Listener::finished > 0; })) << "no completion";
   EXPECT_EQ(GlobalAsText("seen_pos"), "nil");  // no write while the event ran
   EXPECT_EQ(GlobalAsText("global_install_progress_pos"), "100");
@@ -341,6 +364,81 @@ TEST_F(WindowPage, BackgroundTimerCyclesThePageImagesFromItsTag) {
   }
   EXPECT_EQ(window.installPage_->GetTag(), 1);
   ASSERT_TRUE(Pump(10000, [&] { return Listener::finished > 0; }));
+}
+
+// The real timers: the bar's every 300 ms, the background's at the page's Tag (2000 ms
+// in the shipped skin). Measured once: no tick comes early, and six or seven bar steps
+// fall within the first background period.
+TEST_F(WindowPage, TimersRunAtTheBarsPeriodAndThePagesTag) {
+  ASSERT_EQ(window.installPage_->GetTag(), 2000);
+  Listener listener;
+  HeldWorker worker;
+  const std::wstring firstImage = window.installPage_->GetBkImage();
+  const DWORD start = GetTickCount();
+  window.StartInstall();
+  DWORD firstStep = 0, background = 0;
+  int stepsByBackground = 0;
+  ASSERT_TRUE(Pump(8000, [&] {
+    const DWORD now = GetTickCount() - start;
+    if (!firstStep && window.progress_->GetValue() > 0) firstStep = now;
+    if (!background && window.installPage_->GetBkImage() != firstImage) {
+      background = now;
+      stepsByBackground = window.progress_->GetValue() / 2;
+    }
+    return background != 0;
+  })) << "the background never changed";
+  worker.Release();
+  EXPECT_GE(firstStep, 280u);
+  EXPECT_GE(background, 1980u);
+  EXPECT_GE(stepsByBackground, 6);
+  EXPECT_LE(stepsByBackground, 7);
+  ASSERT_TRUE(Pump(10000, [&] { return Listener::finished > 0; }));
+}
+
+// The worker's end and the completion are apart by up to one tick: a close in between
+// waits for the completion (listener told, completion page shown), then closes.
+TEST_F(WindowPage, CloseAfterTheWorkersEndWaitsForTheCompletion) {
+  Listener listener;
+  RunLua("function QUORSE_OnInstall() end");
+  window.StartInstall();
+  HWND hwnd = window.GetHWND();
+  MSG done = {};
+  ASSERT_TRUE(qtest::WaitFor([&] {
+    return PeekMessageW(&done, hwnd, WM_INSTALL_WORK_DONE, WM_INSTALL_WORK_DONE, PM_REMOVE) != 0;
+  }, 10000)) << "the worker did not end";
+  DispatchMessageW(&done);
+  SendMessageW(hwnd, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(IsWindow(hwnd)) << "closed before the completion";
+  ASSERT_TRUE(Pump(5000, [&] { return Listener::finished > 0; }));
+  EXPECT_EQ(window.tab_->GetCurSel(), 2);
+  SendMessageW(hwnd, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(hwnd));
+}
+
+int ThrowOnInstallEvent(lua_State* L) {
+  const char* key = lua_tolstring(L, 2, nullptr);
+  if (key && strcmp(key, "QUORSE_OnInstall") == 0) throw std::runtime_error("worker failure");
+  lua_pushnil(L);
+  return 1;
+}
+
+// An exception that reaches the install worker ends the run with the exit code of a
+// script failure without its box: no completion, no listener notice.
+TEST_F(WindowPage, WorkerExceptionEndsTheRunWithoutCompletion) {
+  EXPECT_EXIT({
+    Listener listener;
+    RunLua("QUORSE_OnInstall = nil");
+    lua_State* L = Script();
+    lua_pushglobaltable(L);
+    lua_newtable(L);
+    lua_pushcfunction(L, ThrowOnInstallEvent);
+    lua_setfield(L, -2, "__index");
+    lua_setmetatable(L, -2);
+    lua_settop(L, -2);
+    window.StartInstall();
+    Pump(5000, [&] { return Listener::finished > 0; });
+    fprintf(stderr, "completed: %d\n", Listener::finished);
+  }, testing::ExitedWithCode(kExitScriptFailedQuietly), "");
 }
 
 }  // namespace

@@ -20,6 +20,11 @@ const DWORD kWindowWaitMs = 30000;
 const DWORD kInstallWaitMs = 90000;
 const wchar_t kQuitQuestion[] = L"您确定要退出安装程序？";
 const wchar_t kProductRunning[] = L"正在运行";
+// An install script whose install event waits in a box of its own (no owner) first.
+const wchar_t kWorkerHold[] = L"worker hold";
+const char kWorkerHoldScript[] =
+    "local shipped_on_install = QUORSE_OnInstall\n"
+    "function QUORSE_OnInstall() Lua_MsgBox(\"worker hold\") shipped_on_install() end";
 
 std::wstring TestName() {
   return qtest::Widen(testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -515,18 +520,18 @@ TEST_F(Interactive, ProductStartsOnceWhileItsStartEventRuns) {
 // While the install worker runs, neither WM_CLOSE from outside nor the system's close
 // command (Alt+F4) closes the window; afterwards it closes normally.
 TEST_F(Interactive, WindowStaysWhileTheWorkerRunsAndClosesAfterwards) {
-  const wchar_t hold[] = L"worker hold";
-  std::string script =
-      "local shipped_on_install = QUORSE_OnInstall\n"
-      "function QUORSE_OnInstall() Lua_MsgBox(\"worker hold\") shipped_on_install() end";
+  const wchar_t* hold = kWorkerHold;
+  const std::string script = kWorkerHoldScript;
   qtest::RunResult r = Run(Installer("", script), [&](Window& w) {
     w.Click(skin::kBtnInstall);
     HWND box = w.Box(hold);
     ASSERT_NE(box, nullptr);
     PostMessageW(w.hwnd, WM_CLOSE, 0, 0);
-    PostMessageW(w.hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    w.Click(skin::kProgressInstall);  // the window takes the keys
+    qtest::PressKey(VK_F4, VK_MENU);
     Sleep(1000);
     EXPECT_TRUE(IsWindow(w.hwnd) && IsWindowVisible(w.hwnd)) << "closed during the install";
+    EXPECT_EQ(VisibleBoxes(w.pid, kQuitQuestion), 0);
     qtest::AnswerBox(box, IDOK);
     ASSERT_TRUE(WaitForCompletion());
     PostMessageW(w.hwnd, WM_CLOSE, 0, 0);
@@ -534,6 +539,139 @@ TEST_F(Interactive, WindowStaysWhileTheWorkerRunsAndClosesAfterwards) {
   }, {{hold, IDOK, true}});
   ExpectEndedAfterInstall(r);
   EXPECT_EQ(e2e::ProductRecord(folder).find("started"), std::string::npos);  // closed, not started
+}
+
+// A close request in any moment between the install button and the completion is
+// refused, also in the moment after the worker's end and before the completion: the
+// listener is told and the product starts.
+TEST_F(Interactive, CloseRequestsNeverLoseTheCompletion) {
+  qtest::RunResult r = Run(Installer("global_show_completewindow = false"), [&](Window& w) {
+    w.Click(skin::kBtnInstall);
+    while (IsWindow(w.hwnd) && !live->WaitListener(kInstallFinished, 0)) {
+      PostMessageW(w.hwnd, WM_CLOSE, 0, 0);
+      Sleep(10);
+    }
+    EXPECT_TRUE(qtest::WaitForWindowGone(w.hwnd, 10000));
+  });
+  ExpectEndedAfterInstall(r);
+  EXPECT_NE(StartedProductRecord().find("started"), std::string::npos);
+}
+
+// While a script event runs on the window thread and shows its own question box (it
+// has no owner), the window takes no input: the close button asks nothing, a click on
+// an option changes nothing, and the install reports what it then does.
+TEST_F(Interactive, WindowTakesNoInputWhileItsScriptEventRuns) {
+  const wchar_t hold[] = L"before-install hold";
+  std::string script =
+      "local shipped_before_install = QUORSE_BeforeInstall\n"
+      "function QUORSE_BeforeInstall() Lua_MsgBox(\"before-install hold\") shipped_before_install() end";
+  qtest::RunResult r = Run(Installer("", script), [&](Window& w) {
+    w.Click(skin::kBtnInstall);
+    HWND box = w.Box(hold);
+    ASSERT_NE(box, nullptr);
+    SetWindowPos(box, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Sleep(200);
+    EXPECT_FALSE(IsWindowEnabled(w.hwnd));
+    w.Click(skin::kCheckDesktopLaunch);
+    w.Click(skin::kBtnClose);
+    Sleep(800);
+    EXPECT_EQ(VisibleBoxes(w.pid, L""), 1);
+    qtest::AnswerBox(box, IDOK);
+    ASSERT_TRUE(WaitForCompletion());
+    EXPECT_TRUE(IsWindowEnabled(w.hwnd));
+    w.Click(skin::kBtnStart);
+  }, {{hold, IDOK, true}});
+  ExpectEndedAfterInstall(r);
+  EXPECT_EQ(r.boxes.size(), 1u) << Describe(r.boxes);
+  std::vector<std::string> actions;
+  for (const e2e::StatCall& line : e2e::StatRecordCalls(statRecord))
+    if (line.name == "stat_mutilaction") actions.push_back(line.arguments);
+  EXPECT_EQ(actions, (std::vector<std::string>{"[25103]\t1\t0", "[25105]\t1\t0"}));
+}
+
+// Alt+F4 on the start page asks the close button's question (Cancel keeps the window,
+// OK ends the run); a WM_CLOSE from another program closes without asking.
+TEST_F(Interactive, AltF4OnTheStartPageAsksFirst) {
+  qtest::RunResult r = Run(Installer(), [&](Window& w) {
+    w.Click(skin::kEditInstallPath);  // the window takes the keys
+    qtest::PressKey(VK_F4, VK_MENU);
+    HWND box = w.Box(kQuitQuestion, 5000);
+    ASSERT_NE(box, nullptr) << "Alt+F4 asked nothing";
+    w.Shot(L"alt-f4-question");  // also lets the run's box watcher note it
+    qtest::AnswerBox(box, IDCANCEL);
+    ASSERT_TRUE(qtest::WaitForWindowGone(box, 5000));
+    Sleep(800);
+    EXPECT_TRUE(IsWindow(w.hwnd) && IsWindowVisible(w.hwnd));
+    w.Click(skin::kEditInstallPath);
+    qtest::PressKey(VK_F4, VK_MENU);
+    box = w.Box(kQuitQuestion, 5000);
+    ASSERT_NE(box, nullptr);
+    qtest::AnswerBox(box, IDOK);
+    EXPECT_TRUE(qtest::WaitForWindowGone(w.hwnd, 10000));
+  }, {{kQuitQuestion, IDOK, true}});
+  ExpectEndedWithoutInstall(r);
+  ASSERT_EQ(r.boxes.size(), 2u) << Describe(r.boxes);
+  EXPECT_EQ(r.boxes[0].caption, L"提醒");
+
+  live = std::make_shared<qtest::LiveRun>();
+  r = Run(Installer(), [&](Window& w) {
+    PostMessageW(w.hwnd, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(qtest::WaitForWindowGone(w.hwnd, 10000));
+  });
+  ExpectEndedWithoutInstall(r);
+  EXPECT_TRUE(r.boxes.empty()) << Describe(r.boxes);
+}
+
+// The window's answer to the session's end, asked as Windows asks (from another process).
+LRESULT AskEndSession(HWND window, UINT message, WPARAM wParam) {
+  DWORD_PTR answer = 0xDEAD;
+  if (!SendMessageTimeoutW(window, message, wParam, ENDSESSION_CLOSEAPP, SMTO_ABORTIFHUNG, 5000, &answer))
+    return -1;
+  return static_cast<LRESULT>(answer);
+}
+
+// The session's end is refused while the install worker runs and allowed before and
+// after it; an end that did not happen changes nothing.
+TEST_F(Interactive, SessionEndIsRefusedWhileTheWorkerRuns) {
+  const wchar_t* hold = kWorkerHold;
+  const std::string script = kWorkerHoldScript;
+  qtest::RunResult r = Run(Installer("", script), [&](Window& w) {
+    EXPECT_EQ(AskEndSession(w.hwnd, WM_QUERYENDSESSION, 0), TRUE) << "on the start page";
+    w.Click(skin::kBtnInstall);
+    HWND box = w.Box(hold);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(AskEndSession(w.hwnd, WM_QUERYENDSESSION, 0), FALSE) << "inside the install";
+    AskEndSession(w.hwnd, WM_ENDSESSION, FALSE);  // the session goes on
+    Sleep(300);
+    EXPECT_TRUE(IsWindow(w.hwnd));
+    qtest::AnswerBox(box, IDOK);
+    ASSERT_TRUE(WaitForCompletion());
+    EXPECT_EQ(AskEndSession(w.hwnd, WM_QUERYENDSESSION, 0), TRUE) << "after the install";
+    w.Click(skin::kBtnStart);
+  }, {{hold, IDOK, true}});
+  ExpectEndedAfterInstall(r);
+  EXPECT_NE(StartedProductRecord().find("started"), std::string::npos);
+}
+
+// A session end that Windows forces while the worker runs ends the run with its own
+// exit code: no listener notice, no product start.
+TEST_F(Interactive, ForcedSessionEndInsideTheInstallEndsWithItsOwnCode) {
+  const wchar_t* hold = kWorkerHold;
+  const std::string script = kWorkerHoldScript;
+  qtest::RunResult r = Run(Installer("", script), [&](Window& w) {
+    w.Click(skin::kBtnInstall);
+    ASSERT_NE(w.Box(hold), nullptr);
+    EXPECT_EQ(AskEndSession(w.hwnd, WM_QUERYENDSESSION, 0), FALSE);
+    AskEndSession(w.hwnd, WM_ENDSESSION, TRUE);
+    EXPECT_TRUE(qtest::WaitForWindowGone(w.hwnd, 10000));
+  }, {{hold, IDOK, true}});
+  ASSERT_TRUE(r.started);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 11u);
+  EXPECT_TRUE(r.listener.empty());
+  EXPECT_TRUE(r.HasDebug("session ends during the install")) << r.DebugText();
+  Sleep(1000);
+  EXPECT_EQ(e2e::ProductRecord(folder).find("started"), std::string::npos);
 }
 
 // The licence link opens the licence address through the shell (here a program that
@@ -623,6 +761,54 @@ TEST_F(Interactive, FolderPickerChoosesTheInstallFolder) {
     return qtest::ReadFileBytes(picked + L"\\Ombrel\\MirelTarvo.record").find("started") !=
            std::string::npos;
   }, 15000)) << "the product did not start";
+}
+
+// The folder picker opens at the folder the path field names (its existing parent when
+// the folder itself is missing): a name typed into it is taken within that folder.
+// Cancel keeps the field as it was, and the install goes there.
+TEST_F(Interactive, FolderPickerOpensAtTheFieldsFolderAndCancelKeepsTheField) {
+  const std::wstring start = qtest::JoinPath(root, L"Start 米瑞");
+  const std::wstring sub = L"Sub 子";
+  ASSERT_TRUE(CreateDirectoryW(start.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW((start + L"\\" + sub).c_str(), nullptr));
+  const std::wstring typed = start + L"\\MirelTarvo";  // missing: the picker opens at start
+  struct Case {
+    const char* road;
+    UINT answer;
+    std::wstring installedTo;
+  } cases[] = {
+      {"a name relative to where it opened", IDOK, start + L"\\" + sub + L"\\Ombrel\\MirelTarvo"},
+      {"Cancel", IDCANCEL, typed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.road);
+    live = std::make_shared<qtest::LiveRun>();
+    qtest::RunResult r = Run(Installer("global_startuseexplorer_level = false"), [&](Window& w) {
+      w.TypePath(typed);
+      w.Click(skin::kBtnSelectPath);
+      HWND picker = nullptr;
+      ASSERT_TRUE(qtest::WaitFor([&] {
+        picker = qtest::WaitForBox(w.pid, L"", 100);
+        return picker && GetDlgItem(picker, 0x480);
+      }, 20000)) << "no folder picker";
+      Sleep(500);
+      if (c.answer == IDOK) SetWindowTextW(GetDlgItem(picker, 0x480), sub.c_str());
+      PostMessageW(picker, WM_COMMAND, c.answer, 0);
+      if (!qtest::WaitForWindowGone(picker, 10000)) {
+        ADD_FAILURE() << "the picker did not take the answer";
+        PostMessageW(picker, WM_COMMAND, IDCANCEL, 0);
+        Sleep(500);
+        PostMessageW(w.hwnd, WM_CLOSE, 0, 0);
+        return;
+      }
+      w.Click(skin::kBtnInstall);
+      ASSERT_TRUE(WaitForCompletion());
+      PostMessageW(w.hwnd, WM_CLOSE, 0, 0);  // closed without starting the product
+    }, {}, /*withPath=*/false);
+    ExpectEndedAfterInstall(r);
+    EXPECT_TRUE(qtest::FileExists(c.installedTo + L"\\MirelTarvo.exe")) << r.DebugText();
+    e2e::CleanMachine();
+  }
 }
 
 }  // namespace

@@ -13,4 +13,5 @@ enum QuorExitCode {
   kExitScriptFailedQuietly = 8,  // a script call failed where no error box could be shown
   kExitScriptNotLoaded = 9,   // the configuration or install script could not be run at all
   kExitWindowNotShown = 10,   // the installer window's skin could not be loaded, or the window made
+  kExitSessionEnded = 11,     // the session ended (Windows forced it) while the install worker ran
 };
