@@ -66,7 +66,7 @@ std::string RewriteGradientTag(const std::string& element, const std::string& ta
     std::string name;
   };
   std::vector<Attribute> attributes;
-  bool userSpace = false;
+  bool boundingBox = true;  // the parser reads any other units than these as user space
   size_t i = 0;
   while (i < tag.size()) {
     while (i < tag.size() && IsSpace(tag[i])) ++i;
@@ -87,12 +87,12 @@ std::string RewriteGradientTag(const std::string& element, const std::string& ta
     if (i >= tag.size()) break;  // a value without its closing quote
     size_t valueEnd = i++;
     if (name == "gradientUnits") {
-      userSpace = tag.compare(valueBegin, valueEnd - valueBegin, "userSpaceOnUse") == 0;
+      boundingBox = tag.compare(valueBegin, valueEnd - valueBegin, "objectBoundingBox") == 0;
     } else if (IsGradientCoordinate(element, name)) {
       attributes.push_back(Attribute{valueBegin, valueEnd, name});
     }
   }
-  if (userSpace || attributes.empty()) return tag;
+  if (!boundingBox || attributes.empty()) return tag;
   std::string out;
   size_t copied = 0;
   for (const Attribute& a : attributes) {

@@ -277,6 +277,7 @@ TEST(SvgRender, BoundingBoxGradientCoordinatesBecomePercentages) {
       // comments.
       {"<linearGradient x2=\"1\" gradientUnits=\"userSpaceOnUse\">",
        "<linearGradient x2=\"1\" gradientUnits=\"userSpaceOnUse\">"},
+      {"<linearGradient x2=\"1\" gradientUnits=\"bogus\">", "<linearGradient x2=\"1\" gradientUnits=\"bogus\">"},
       {"<linearGradient x1=\"5px\" x2=\"50%\" y2=\"1x\">", "<linearGradient x1=\"5px\" x2=\"50%\" y2=\"1x\">"},
       {"<rect x1=\"1\"/><linearGradientX x2=\"1\"/>", "<rect x1=\"1\"/><linearGradientX x2=\"1\"/>"},
       {"<!-- <linearGradient x2=\"1\"> --><linearGradient x2=\"1\">",
