@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -22,7 +23,9 @@
 
 unsigned char* DecodeRgba(const unsigned char* data, size_t size, int* width, int* height) {
   if (!data || size == 0 || size > INT_MAX) return nullptr;
-  int channels = 0;
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels)) return nullptr;
+  if (static_cast<double>(w) * h > kMaxImagePixels) return nullptr;
   return stbi_load_from_memory(data, static_cast<int>(size), width, height, &channels, 4);
 }
 
@@ -35,7 +38,12 @@ bool EncodePngRgba(const unsigned char* rgba, int width, int height, std::vector
   int size = 0;
   unsigned char* bytes = stbi_write_png_to_mem(rgba, width * 4, width, height, 4, &size);
   if (!bytes) return false;
-  png->assign(bytes, bytes + size);
+  bool ok = true;
+  try {
+    png->assign(bytes, bytes + size);
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
   STBIW_FREE(bytes);
-  return true;
+  return ok;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <new>
 
 #include "uiext/imagecodecs.h"
 #include "uiext/svgrender.h"
@@ -134,7 +135,12 @@ LoadedImage* DecodeSkinImage(const std::vector<unsigned char>& bytes, bool svg, 
     FreeRgba(rgba);
     return nullptr;
   }
-  auto* image = new LoadedImage;
+  auto* image = new (std::nothrow) LoadedImage;
+  if (!image) {
+    DeleteObject(bitmap);
+    FreeRgba(rgba);
+    return nullptr;
+  }
   image->bitmap = bitmap;
   image->width = width;
   image->height = height;
@@ -144,8 +150,10 @@ LoadedImage* DecodeSkinImage(const std::vector<unsigned char>& bytes, bool svg, 
   return image;
 }
 
-LoadedImage* LoadSkinImageFrom(const SkinArchive& archive, HINSTANCE module,
-                               const wchar_t* reference, const wchar_t* resourceType, DWORD mask) {
+namespace {
+
+LoadedImage* LoadSkinImageOrThrow(const SkinArchive& archive, HINSTANCE module,
+                                  const wchar_t* reference, const wchar_t* resourceType, DWORD mask) {
   SkinImageName read;
   const wchar_t* source = reference;
   if (reference && !IS_INTRESOURCE(reference)) {
@@ -155,6 +163,19 @@ LoadedImage* LoadSkinImageFrom(const SkinArchive& archive, HINSTANCE module,
   std::vector<unsigned char> bytes;
   if (!FetchSkinImageBytes(archive, module, source, resourceType, &bytes)) return nullptr;
   return DecodeSkinImage(bytes, read.svg, read.scale, mask);
+}
+
+}  // namespace
+
+LoadedImage* LoadSkinImageFrom(const SkinArchive& archive, HINSTANCE module,
+                               const wchar_t* reference, const wchar_t* resourceType, DWORD mask) {
+  // Memory that runs out (a file or entry too large to hold) is one more way to give
+  // no image; the loader never throws into the paint that asked.
+  try {
+    return LoadSkinImageOrThrow(archive, module, reference, resourceType, mask);
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 void FreeLoadedImage(LoadedImage* image) {

@@ -445,10 +445,14 @@ const LoadedImage* CPaintManagerUI::GetImageEx(const std::wstring& name, const s
   auto it = m_images.find(name);
   if (it != m_images.end()) return it->second;
   LoadedImage* image = nullptr;
-  if (resourceType.empty()) {
-    image = LoadSkinImage(name.c_str(), nullptr, mask, nullptr);
-  } else if (name[0] >= L'0' && name[0] <= L'9') {
-    image = LoadSkinImage(MAKEINTRESOURCEW(_wtoi(name.c_str())), resourceType.c_str(), mask, nullptr);
+  try {
+    if (resourceType.empty()) {
+      image = LoadSkinImage(name.c_str(), nullptr, mask, nullptr);
+    } else if (name[0] >= L'0' && name[0] <= L'9') {
+      image = LoadSkinImage(MAKEINTRESOURCEW(_wtoi(name.c_str())), resourceType.c_str(), mask, nullptr);
+    }
+  } catch (...) {
+    image = nullptr;  // a loader that throws has failed like any other
   }
   if (image) {
     image->hsl = hsl;

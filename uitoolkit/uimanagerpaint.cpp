@@ -72,7 +72,10 @@ void CPaintManagerUI::Paint() {
   if (m_bUpdateNeeded || m_bFirstLayout) {
     m_bUpdateNeeded = false;
     m_bFirstLayout = false;
-    m_pRoot->SetPos(client, false);
+    try {
+      m_pRoot->SetPos(client, false);
+    } catch (...) {
+    }
     m_rcDirty = client;
   }
   RECT dirty;
@@ -83,9 +86,15 @@ void CPaintManagerUI::Paint() {
     std::memset(m_pOffscreenBits + y * m_szOffscreen.cx + dirty.left, 0,
                 (dirty.right - dirty.left) * sizeof(DWORD));
   }
+  // A control that throws ends the frame where it stands: the DC gets back its own
+  // clip and saved states (a state left behind would clip every later paint), and
+  // what was drawn is shown.
   int saved = ::SaveDC(m_hDcOffscreen);
   ::IntersectClipRect(m_hDcOffscreen, dirty.left, dirty.top, dirty.right, dirty.bottom);
-  m_pRoot->DoPaint(m_hDcOffscreen, dirty);
+  try {
+    m_pRoot->DoPaint(m_hDcOffscreen, dirty);
+  } catch (...) {
+  }
   ::RestoreDC(m_hDcOffscreen, saved);
   ::GdiFlush();
   if (m_bLayered) {

@@ -123,7 +123,10 @@ LRESULT CALLBACK CWindowWnd::WndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
   try {
     result = self->HandleMessage(msg, wParam, lParam);
   } catch (...) {
-    result = ::DefWindowProcW(hwnd, msg, wParam, lParam);
+    // A window whose making threw is not made (its controls may be half built).
+    if (msg == WM_NCCREATE) result = FALSE;
+    else if (msg == WM_CREATE) result = -1;
+    else result = ::DefWindowProcW(hwnd, msg, wParam, lParam);
   }
   if (msg == WM_NCDESTROY) {
     ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);

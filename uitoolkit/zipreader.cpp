@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "ioapi.h"
@@ -154,17 +156,28 @@ bool ZipReadEntry(HZIP zip, const std::wstring& name, std::vector<unsigned char>
                    ? unzOpenCurrentFile(file)
                    : unzOpenCurrentFilePassword(file, archive->password.c_str());
   if (opened != UNZ_OK) return false;
-  std::vector<unsigned char> bytes(size);
+  // The stored size is only a claim: the buffer grows with what really unpacks, so an
+  // entry that claims gigabytes costs what it holds, and memory that runs out fails
+  // the read instead of throwing.
+  std::vector<unsigned char> bytes;
   unsigned done = 0;
-  while (done < size) {
-    int n = unzReadCurrentFile(file, bytes.data() + done, size - done);
-    if (n <= 0) break;
-    done += static_cast<unsigned>(n);
+  bool whole = true;
+  try {
+    const unsigned kStep = 1u << 20;
+    while (done < size) {
+      unsigned want = std::min(size - done, kStep);
+      bytes.resize(done + want);
+      int n = unzReadCurrentFile(file, bytes.data() + done, want);
+      if (n <= 0) break;
+      done += static_cast<unsigned>(n);
+    }
+  } catch (const std::bad_alloc&) {
+    whole = false;
   }
   // Closing after a whole read checks the CRC: a damaged entry (or a wrong
   // password) fails here.
   int closed = unzCloseCurrentFile(file);
-  if (done != size || closed != UNZ_OK) return false;
+  if (!whole || done != size || closed != UNZ_OK) return false;
   data->swap(bytes);
   return true;
 }

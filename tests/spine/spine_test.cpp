@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "tests/harness/harness.h"
 #include "utility/base/exitcodes.h"
@@ -138,6 +142,63 @@ TEST_F(Spine, MissingSkinEndsTheInteractiveRunWithItsOwnCode) {
   EXPECT_EQ("BeforeInit\n", Events());
   EXPECT_TRUE(r.HasDebug("zq zq err:1813\r\n")) << r.DebugText();  // resource type not found
   EXPECT_TRUE(r.listener.empty());
+}
+
+// Little-endian fields of the given byte widths.
+void Put(std::string& out, std::initializer_list<std::pair<uint32_t, int>> fields) {
+  for (const auto& field : fields)
+    for (int i = 0; i < field.second; ++i) out += static_cast<char>((field.first >> (8 * i)) & 0xFF);
+}
+
+// A zip of stored entries whose headers claim the unpacked sizes given (CRCs left 0).
+std::string LyingZip(const std::vector<std::pair<std::string, std::string>>& entries,
+                     const std::vector<uint32_t>& claimed) {
+  std::string zip, central;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string& name = entries[i].first;
+    const std::string& data = entries[i].second;
+    const uint32_t offset = static_cast<uint32_t>(zip.size()), packed = static_cast<uint32_t>(data.size()),
+                   nameSize = static_cast<uint32_t>(name.size());
+    // Signature, version, flags, method (stored), time, date, CRC, sizes, name and extra lengths.
+    Put(zip, {{0x04034b50, 4}, {10, 2}, {0, 2}, {0, 2}, {0, 2}, {0x21, 2}, {0, 4}, {packed, 4},
+              {claimed[i], 4}, {nameSize, 2}, {0, 2}});
+    zip += name + data;
+    Put(central, {{0x02014b50, 4}, {20, 2}, {10, 2}, {0, 2}, {0, 2}, {0, 2}, {0x21, 2}, {0, 4},
+                  {packed, 4}, {claimed[i], 4}, {nameSize, 2}, {0, 2}, {0, 2}, {0, 2}, {0, 2},
+                  {0, 4}, {offset, 4}});
+    central += name;
+  }
+  const uint32_t start = static_cast<uint32_t>(zip.size()), count = static_cast<uint32_t>(entries.size());
+  zip += central;
+  Put(zip, {{0x06054b50, 4}, {0, 2}, {0, 2}, {count, 2}, {count, 2},
+            {static_cast<uint32_t>(central.size()), 4}, {start, 4}, {0, 2}});
+  return zip;
+}
+
+// A skin whose layout cannot be read (its entry claims gigabytes it does not hold):
+// the window is not made, so the run ends with the window's code instead of waiting.
+TEST_F(Spine, SkinThatCannotBeBuiltEndsTheInteractiveRunWithItsOwnCode) {
+  const std::string layout =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?><Window size=\"548,400\"><VerticalLayout/></Window>";
+  for (uint32_t claimed : {0xFFFFFFF0u, 0x7FFFFFF0u}) {
+    SCOPED_TRACE(claimed);
+    qtest::ResourceSet set;
+    set[L"LUA"][L"GLOBAL_VAR.LUAC"] = Config(record);
+    set[L"LUA"][L"INSTSCRIPT.LUAC"] = std::string(kNote) + kAllEvents;
+    set[L"ZIP"][L"#249"] = LyingZip({{"Layout/Layout.xml", layout}}, {claimed});
+    std::wstring exe = qtest::JoinPath(dir, L"quorinstaller.exe");
+    ASSERT_TRUE(qtest::PrepareInstaller(qtest::InstallerPath(), exe, set));
+    qtest::RunOptions options;
+    options.exe = exe;
+    options.timeoutMs = 30000;
+    qtest::RunResult r = qtest::RunInstaller(options);
+    ASSERT_TRUE(r.started);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(static_cast<DWORD>(kExitWindowNotShown), r.exitCode) << r.DebugText();
+    EXPECT_TRUE(r.HasDebug("zq CDlgInstall create failed\r\n")) << r.DebugText();
+    EXPECT_TRUE(r.listener.empty());
+    ::DeleteFileW(record.c_str());
+  }
 }
 
 TEST_F(Spine, MissingConfigurationScriptEndsTheRunWithItsOwnCode) {

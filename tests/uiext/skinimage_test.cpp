@@ -190,6 +190,104 @@ TEST_F(SkinImageTest, ResourceIdsLoadFromTheModule) {
   EXPECT_FALSE(LoadSkinImageFrom(kept_, module, MAKEINTRESOURCEW(101), L"JPG", 0));
 }
 
+// Inputs that lie about their size or ask for more than an image may cost, and
+// gradients with too few stops: the loader gives no image, or draws them as SVG says,
+// and neither throws nor crashes.
+TEST(SkinImageLies, NoThrowNoCrashAndThinGradientsAsSvgSays) {
+  std::vector<unsigned char> bytes = skintest::ReadBytes(skintest::Fixture(L"lies.zip"));
+  ASSERT_FALSE(bytes.empty());
+  SkinArchive lies;
+  lies.zipName = L"membuffer";
+  lies.handle = ZipOpenMemory(bytes.data(), static_cast<unsigned>(bytes.size()), nullptr);
+  ASSERT_NE(lies.handle, nullptr);
+  const DWORD kNone = 0xDEADBEEF;  // no image expected
+  const DWORD kAny = 0xFEEDFACE;   // an image, pixels not checked
+  struct Case {
+    const wchar_t* name;
+    int width, height;
+    DWORD top, bottom;  // premultiplied pixels of column 4, rows 0 and height - 1
+  } cases[] = {
+      {L"Image/Claims4G.png", 0, 0, kNone, kNone},
+      {L"Image/Claims2G.png", 0, 0, kNone, kNone},
+      {L"Image/Claims2G.svg", 0, 0, kNone, kNone},
+      {L"Image/ClaimsLess.svg", 0, 0, kNone, kNone},
+      {L"Image/Honest.svg", 8, 8, kRed, kRed},
+      {L"Image/NearCap.svg", 0, 0, kNone, kNone},
+      {L"Image/NearCapStrip.svg", 16383, 2, kRed, kRed},
+      {L"Image/PastBudget.svg", 0, 0, kNone, kNone},
+      {L"Image/PastBudget.png", 0, 0, kNone, kNone},
+      {L"Image/Dashes.svg", 0, 0, kNone, kNone},
+      {L"Image/FewDashes.svg", 8, 4, kAny, kAny},
+      {L"Image/WideRoundStroke.svg", 8, 8, kRed, kRed},
+      // No stops: the fill paints nothing, the stroke still paints.
+      {L"Image/NoStops.svg", 8, 8, kGreen, kGreen},
+      // One stop: the stop's colour, as fill or stroke, linear or radial.
+      {L"Image/OneStop.svg", 8, 8, 0xFF112233, 0xFF112233},
+      {L"Image/OneStopRadial.svg", 8, 8, 0xFF112233, 0xFF112233},
+      {L"Image/OneStopStroke.svg", 8, 8, 0xFF112233, 0xFF112233},
+      {L"Image/TwoStops.svg", 8, 8, kAny, kAny},
+      {L"Image/TwoStopsStroke.svg", 8, 8, kAny, kAny},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.name)));
+    LoadedImage* raw = nullptr;
+    EXPECT_NO_THROW(raw = LoadSkinImageFrom(lies, nullptr, c.name, nullptr, 0));
+    ImagePtr image(raw);
+    if (c.top == kNone) {
+      EXPECT_FALSE(image);
+      continue;
+    }
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, c.width);
+    EXPECT_EQ(image->height, c.height);
+    if (c.top != kAny) EXPECT_EQ(Pixel(*image, 4, 0), c.top);
+    if (c.bottom != kAny) EXPECT_EQ(Pixel(*image, 4, c.height - 1), c.bottom);
+  }
+  // The one-stop fill is that colour everywhere, not only at the sampled pixels.
+  ImagePtr one(LoadSkinImageFrom(lies, nullptr, L"Image/OneStop.svg", nullptr, 0));
+  ASSERT_TRUE(one);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(Pixel(*one, x, y), 0xFF112233u) << x << "," << y;
+  // Two stops in fractions of the box run from red at the top to blue at the bottom.
+  ImagePtr two(LoadSkinImageFrom(lies, nullptr, L"Image/TwoStops.svg", nullptr, 0));
+  ASSERT_TRUE(two);
+  DWORD top = Pixel(*two, 4, 0), middle = Pixel(*two, 4, 3), bottom = Pixel(*two, 4, 7);
+  EXPECT_GT((top >> 16) & 0xFF, 200u) << std::hex << top;
+  EXPECT_LT(top & 0xFF, 55u) << std::hex << top;
+  // Row 3 lies 7/16 of the way down: a mix, not yet blue.
+  EXPECT_NEAR((middle >> 16) & 0xFF, 143, 20) << std::hex << middle;
+  EXPECT_NEAR(middle & 0xFF, 112, 20) << std::hex << middle;
+  EXPECT_GT(bottom & 0xFF, 200u) << std::hex << bottom;
+  EXPECT_LT((bottom >> 16) & 0xFF, 55u) << std::hex << bottom;
+  ZipClose(lies.handle);
+}
+
+TEST(SvgRender, BoundingBoxGradientCoordinatesBecomePercentages) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"<linearGradient id=\"a\" x1=\"0\" y1='0.25' x2=\"1\" y2=\"-.5e1\">",
+       "<linearGradient id=\"a\" x1=\"0%\" y1='25%' x2=\"100%\" y2=\"-500%\">"},
+      {"<radialGradient cx=\"0.5\" cy=\"0.5\" r=\"0.5\" fx=\"0.25\" fy=\"1\" x1=\"1\"/>",
+       "<radialGradient cx=\"50%\" cy=\"50%\" r=\"50%\" fx=\"25%\" fy=\"100%\" x1=\"1\"/>"},
+      {"<linearGradient gradientUnits=\"objectBoundingBox\" x2=\" 1 \">",
+       "<linearGradient gradientUnits=\"objectBoundingBox\" x2=\"100%\">"},
+      // Kept: user-space gradients, values with a unit or a percentage, other elements,
+      // comments.
+      {"<linearGradient x2=\"1\" gradientUnits=\"userSpaceOnUse\">",
+       "<linearGradient x2=\"1\" gradientUnits=\"userSpaceOnUse\">"},
+      {"<linearGradient x2=\"1\" gradientUnits=\"bogus\">", "<linearGradient x2=\"1\" gradientUnits=\"bogus\">"},
+      {"<linearGradient x1=\"5px\" x2=\"50%\" y2=\"1x\">", "<linearGradient x1=\"5px\" x2=\"50%\" y2=\"1x\">"},
+      {"<rect x1=\"1\"/><linearGradientX x2=\"1\"/>", "<rect x1=\"1\"/><linearGradientX x2=\"1\"/>"},
+      {"<!-- <linearGradient x2=\"1\"> --><linearGradient x2=\"1\">",
+       "<!-- <linearGradient x2=\"1\"> --><linearGradient x2=\"100%\">"},
+      {"<linearGradient title=\"a>b\" x2=\"1\">", "<linearGradient title=\"a>b\" x2=\"100%\">"},
+      {"<linearGradient x2=\"1", "<linearGradient x2=\"1"},  // cut short: copied as it is
+  };
+  for (const Case& c : cases) EXPECT_EQ(BoundingBoxGradientsAsPercentages(c.in), c.out) << c.in;
+}
+
 TEST(SkinImageName, SvgMarks) {
   struct Case {
     const wchar_t* in;

@@ -2,6 +2,9 @@
 // text alpha, rounded backgrounds, timers, tab selection, Return and Escape.
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
 #include "tests/uitoolkit/screenshot.h"
 #include "tests/uitoolkit/uitest_support.h"
 #include "uitoolkit/shadowwnd.h"
@@ -298,6 +301,73 @@ TEST(UiWindow, ASkinThatCannotBeReadRefusesTheWindow) {
   TestWindow window("<Window><VerticalLayout", L"broken");
   EXPECT_FALSE(window.Open());
   EXPECT_EQ(nullptr, window.GetHWND());
+}
+
+TEST(UiWindow, ASkinWhoseBuildingThrowsRefusesTheWindow) {
+  TestWindow window(Skin("bktrans=\"true\"", "<VerticalLayout><Probe/></VerticalLayout>"), L"throwing");
+  window.factory = [](const wchar_t*) -> CControlUI* { throw std::bad_alloc(); };
+  EXPECT_FALSE(window.Open());
+  EXPECT_EQ(nullptr, window.GetHWND());
+  EXPECT_FALSE(window.initCalled);
+}
+
+// A control that throws from its paint while armed.
+class CThrowingPaintUI : public CControlUI {
+ public:
+  bool DoPaint(HDC hdc, const RECT& paint) override {
+    if (armed) throw std::runtime_error("paint failed");
+    return CControlUI::DoPaint(hdc, paint);
+  }
+  bool armed = false;
+};
+
+// The DC's saved-state depth and whether it has a clip region.
+int SavedDepth(HDC hdc) {
+  int depth = ::SaveDC(hdc) - 1;
+  ::RestoreDC(hdc, -1);
+  return depth;
+}
+bool HasClip(HDC hdc) {
+  HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+  int has = ::GetClipRgn(hdc, region);
+  ::DeleteObject(region);
+  return has == 1;
+}
+
+TEST(UiWindow, APaintThatThrowsLeavesTheDcAsItWas) {
+  TestWindow window(Skin("bktrans=\"true\"", R"(<VerticalLayout>
+  <Probe name="thrower" height="40" bkcolor="#FF00C000"/>
+  <Control name="far" height="40" bkcolor="#FF204080"/>
+  <Control/>
+</VerticalLayout>)"), L"paintthrow");
+  CThrowingPaintUI* thrower = nullptr;
+  window.factory = [&thrower](const wchar_t* name) -> CControlUI* {
+    return wcscmp(name, L"Probe") == 0 ? (thrower = new CThrowingPaintUI) : nullptr;
+  };
+  ASSERT_TRUE(window.Open());
+  ASSERT_NE(nullptr, thrower);
+  CPaintManagerUI& pm = window.Pm();
+  HDC dc = pm.GetBackBufferDC();
+  const int depth = SavedDepth(dc);
+  EXPECT_FALSE(HasClip(dc));
+  EXPECT_EQ(0xFF204080u, BackPixel(pm, 100, 60));
+  // The thrower's own band fails to paint...
+  thrower->armed = true;
+  pm.Invalidate(RECT{0, 0, 548, 40});
+  Pump(200);
+  EXPECT_EQ(depth, SavedDepth(dc));
+  EXPECT_FALSE(HasClip(dc));
+  // ... and a later paint of another band still reaches its pixels.
+  thrower->armed = false;
+  pm.Invalidate(RECT{0, 40, 548, 80});
+  Pump(200);
+  EXPECT_EQ(0xFF204080u, BackPixel(pm, 100, 60));
+  pm.Invalidate(RECT{0, 0, 548, 40});
+  Pump(200);
+  EXPECT_EQ(0xFF00C000u, BackPixel(pm, 100, 20));
+  EXPECT_EQ(depth, SavedDepth(dc));
+  EXPECT_FALSE(HasClip(dc));
+  uitest::SaveShots(pm, window.GetHWND(), "uiwindow-paintthrow");
 }
 
 }  // namespace
