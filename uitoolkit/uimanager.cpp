@@ -198,14 +198,7 @@ CPaintManagerUI::~CPaintManagerUI() {
   m_descriptors.clear();
   for (auto& font : m_fonts) DeleteFont(font.second);
   DeleteFont(m_defaultFont);
-  if (m_hDcOffscreen) {
-    ::SelectObject(m_hDcOffscreen, m_hbmpOld);
-    ::DeleteDC(m_hDcOffscreen);
-  }
-  if (m_hbmpOffscreen) {
-    CRenderEngine::UnregisterTopDownDib(m_hbmpOffscreen);
-    ::DeleteObject(m_hbmpOffscreen);
-  }
+  ReleaseOffscreen();
 }
 
 void CPaintManagerUI::Init(HWND hwnd) {

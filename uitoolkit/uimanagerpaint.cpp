@@ -40,6 +40,19 @@ void CPaintManagerUI::Invalidate(const RECT& rcIn) {
 void CPaintManagerUI::EnsureOffscreen() {
   SIZE client = GetClientSize();
   if (m_hDcOffscreen && client.cx == m_szOffscreen.cx && client.cy == m_szOffscreen.cy) return;
+  ReleaseOffscreen();
+  if (client.cx <= 0 || client.cy <= 0) return;
+  void* bits = nullptr;
+  m_hbmpOffscreen = CRenderEngine::CreateDib32(client.cx, client.cy, &bits);
+  if (!m_hbmpOffscreen) return;
+  m_hDcOffscreen = ::CreateCompatibleDC(m_hDcPaint);
+  m_hbmpOld = ::SelectObject(m_hDcOffscreen, m_hbmpOffscreen);
+  m_pOffscreenBits = static_cast<DWORD*>(bits);
+  m_szOffscreen = client;
+  m_rcDirty = RECT{0, 0, client.cx, client.cy};
+}
+
+void CPaintManagerUI::ReleaseOffscreen() {
   if (m_hDcOffscreen) {
     ::SelectObject(m_hDcOffscreen, m_hbmpOld);
     ::DeleteDC(m_hDcOffscreen);
@@ -50,17 +63,9 @@ void CPaintManagerUI::EnsureOffscreen() {
     ::DeleteObject(m_hbmpOffscreen);
   }
   m_hbmpOffscreen = nullptr;
+  m_hbmpOld = nullptr;
   m_pOffscreenBits = nullptr;
   m_szOffscreen = SIZE{0, 0};
-  if (client.cx <= 0 || client.cy <= 0) return;
-  void* bits = nullptr;
-  m_hbmpOffscreen = CRenderEngine::CreateDib32(client.cx, client.cy, &bits);
-  if (!m_hbmpOffscreen) return;
-  m_hDcOffscreen = ::CreateCompatibleDC(m_hDcPaint);
-  m_hbmpOld = ::SelectObject(m_hDcOffscreen, m_hbmpOffscreen);
-  m_pOffscreenBits = static_cast<DWORD*>(bits);
-  m_szOffscreen = client;
-  m_rcDirty = RECT{0, 0, client.cx, client.cy};
 }
 
 void CPaintManagerUI::Paint() {

@@ -18,6 +18,7 @@
 #include "statreport/mirelstatmodule.h"
 #include "utility/base/debugchannel.h"
 #include "utility/base/envhelper.h"
+#include "utility/base/scopeguard.h"
 #include "utility/base/shellhelpers.h"
 #include "utility/base/shellordinals.h"
 #include "utility/base/textconv.h"
@@ -65,10 +66,7 @@ void CDlgInstall::OnBtnInstall(TNotifyUI&) {
   // still inside QUORSE_BeforeInstall. One install per run.
   if (inInstallClick_ || installStarted_) return;
   inInstallClick_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{inInstallClick_};
+  ScopeGuard endClick([this] { inInstallClick_ = false; });
 
   lua_State* L = Script();
   const size_t longestEntry = PayloadLongestEntryName();
