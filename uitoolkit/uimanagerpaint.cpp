@@ -37,21 +37,6 @@ void CPaintManagerUI::Invalidate(const RECT& rcIn) {
   }
 }
 
-void CPaintManagerUI::EnsureOffscreen() {
-  SIZE client = GetClientSize();
-  if (m_hDcOffscreen && client.cx == m_szOffscreen.cx && client.cy == m_szOffscreen.cy) return;
-  ReleaseOffscreen();
-  if (client.cx <= 0 || client.cy <= 0) return;
-  void* bits = nullptr;
-  m_hbmpOffscreen = CRenderEngine::CreateDib32(client.cx, client.cy, &bits);
-  if (!m_hbmpOffscreen) return;
-  m_hDcOffscreen = ::CreateCompatibleDC(m_hDcPaint);
-  m_hbmpOld = ::SelectObject(m_hDcOffscreen, m_hbmpOffscreen);
-  m_pOffscreenBits = static_cast<DWORD*>(bits);
-  m_szOffscreen = client;
-  m_rcDirty = RECT{0, 0, client.cx, client.cy};
-}
-
 void CPaintManagerUI::ReleaseOffscreen() {
   if (m_hDcOffscreen) {
     ::SelectObject(m_hDcOffscreen, m_hbmpOld);
@@ -66,6 +51,21 @@ void CPaintManagerUI::ReleaseOffscreen() {
   m_hbmpOld = nullptr;
   m_pOffscreenBits = nullptr;
   m_szOffscreen = SIZE{0, 0};
+}
+
+void CPaintManagerUI::EnsureOffscreen() {
+  SIZE client = GetClientSize();
+  if (m_hDcOffscreen && client.cx == m_szOffscreen.cx && client.cy == m_szOffscreen.cy) return;
+  ReleaseOffscreen();
+  if (client.cx <= 0 || client.cy <= 0) return;
+  void* bits = nullptr;
+  m_hbmpOffscreen = CRenderEngine::CreateDib32(client.cx, client.cy, &bits);
+  if (!m_hbmpOffscreen) return;
+  m_hDcOffscreen = ::CreateCompatibleDC(m_hDcPaint);
+  m_hbmpOld = ::SelectObject(m_hDcOffscreen, m_hbmpOffscreen);
+  m_pOffscreenBits = static_cast<DWORD*>(bits);
+  m_szOffscreen = client;
+  m_rcDirty = RECT{0, 0, client.cx, client.cy};
 }
 
 void CPaintManagerUI::Paint() {
