@@ -14,13 +14,12 @@
 #include "quorinstaller/dlginstall/dlginstall.h"
 #include "quorinstaller/installer.h"
 #include "quorinstaller/installmgr.h"
-#include "quorinstaller/mirelbaselog.h"
 #include "quorinstaller/scriptglobals.h"
 #include "statreport/mirelstatmodule.h"
-#include "statreport/statlog.h"
 #include "uitoolkit/uitoolkit.h"
 #include "utility/base/debugchannel.h"
 #include "utility/base/exitcodes.h"
+#include "utility/base/mirelbaselog.h"
 #include "utility/base/systemlibrary.h"
 #include "utility/base/textconv.h"
 #include "utility/quorscriptengine/quorscriptengine.h"
@@ -88,7 +87,6 @@ bool RunInteractiveInstall(HINSTANCE instance, CDlgInstall& window, bool* shown)
   }
 
   curl_global_init(CURL_GLOBAL_ALL);
-  StatLog_SetLogger(CMirelBaseLog::GetInstance().logger);
   CSingleT<MirelStatModule>::GetInstance()->Init(kProductKey, ThreadAnsiToUtf16(kStatDispatchHost));
 
   // Without a window nothing would ever post WM_QUIT: the run ends instead of waiting.

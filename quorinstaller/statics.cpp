@@ -5,10 +5,8 @@
 #include <gdiplus.h>
 
 #include "quorinstaller/dlginstall/dlginstall.h"
-#include "quorinstaller/mirelbaselog.h"
 #include "statreport/mirelstatmodule.h"
 #include "utility/base/envhelper.h"
-#include "utility/quorscriptengine/installlogsource.h"
 #include "utility/quorscriptengine/quorscriptengine.h"
 
 namespace {
@@ -40,8 +38,5 @@ QuorScriptEngine& g_engine = MakeEngine();
 const bool g_statExitHook = CSingleT<MirelStatModule>::RegisterExitHook();
 const bool g_notifyMap = CDlgInstall::BuildNotifyMap();
 EnvHelper& g_envHelper = EnvHelper::GetInstance();
-// Lua_Logout writes through the install log once start-up has opened it.
-const bool g_logSource =
-    (SetInstallLogSource([] { return CMirelBaseLog::GetInstance().logger; }), true);
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "statreport/fileversion.h"
-#include "statreport/statlog.h"
+#include "utility/base/mirelbaselog.h"
 #include "utility/base/systemlibrary.h"
 #include "utility/base/textconv.h"
 
@@ -91,7 +91,7 @@ void MirelStatModule::ReportAction(int actionId, unsigned char flag) {
   if (!fn) return;
   int result = fn(ids, 1, flag);
   if (result != -2) return;
-  if (auto log = StatLog_Logger())
+  if (auto log = CMirelBaseLog::GetInstance().logger)
     log->error("[mirelstatmodule operator (): 140] SubstatAction Error:{}, nActionID:{}", result, actionId);
 }
 

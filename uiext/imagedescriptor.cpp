@@ -3,21 +3,12 @@
 #include <cwchar>
 #include <map>
 
+#include "uitoolkit/dpi.h"
 #include "uitoolkit/uiparse.h"
 
 namespace {
 
 typedef std::map<std::wstring, std::wstring> Pairs;
-
-// Positions as positions, width and height as sizes, each rounded by MulDiv.
-RECT ScaleRect(const RECT& rc, int scale) {
-  RECT out;
-  out.left = MulDiv(rc.left, scale, 100);
-  out.top = MulDiv(rc.top, scale, 100);
-  out.right = out.left + MulDiv(rc.right - rc.left, scale, 100);
-  out.bottom = out.top + MulDiv(rc.bottom - rc.top, scale, 100);
-  return out;
-}
 
 std::wstring ScaleKey(const wchar_t* base, int scale) {
   wchar_t key[32];
@@ -82,17 +73,17 @@ void ImageDescriptor::ParseWith(const std::wstring& descriptorText,
         resourceType = value;
       } else if (key == L"dest") {
         dest = ParseRect(value);
-        if (context.manager) dest = ScaleRect(dest, context.scale);
+        if (context.manager) dest = CDPI::ScaleRect(dest, context.scale);
       } else if (!destKey.empty() && key == destKey) {
         dest = ParseRect(value);
       } else if (key == L"source") {
         source = ParseRect(value);
-        if (scaleSource) source = ScaleRect(source, context.scale);
+        if (scaleSource) source = CDPI::ScaleRect(source, context.scale);
       } else if (!sourceKey.empty() && key == sourceKey) {
         source = ParseRect(value);
       } else if (key == L"corner") {
         corner = ParseRect(value);
-        if (scaleSource) corner = ScaleRect(corner, context.scale);
+        if (scaleSource) corner = CDPI::ScaleRect(corner, context.scale);
       } else if (key == L"mask") {
         mask = ParseColor(value);
       } else if (key == L"fade") {

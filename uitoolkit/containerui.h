@@ -76,9 +76,6 @@ class CContainerUI : public CControlUI {
   // Every child over the whole inner rectangle (less its padding); floats by their
   // float position. Hidden children too when includeHidden.
   void PlaceChildrenFilling(bool includeHidden);
-  // Lays the children out one after the other, top to bottom (vertical) or left
-  // to right: fixed sizes first, the rest shared by the children of size 0.
-  void LayoutBox(bool vertical);
   bool HandleDragSelection(TEventUI& event);
   void UpdateDragSelection(const TEventUI& event);
 

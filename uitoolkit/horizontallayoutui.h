@@ -1,11 +1,9 @@
 #pragma once
 // Children placed one after the other, left to right, with the
 // horizontal child padding between them.
-#include "uitoolkit/containerui.h"
+#include "uitoolkit/boxlayoutui.h"
 
-class CHorizontalLayoutUI : public CContainerUI {
+class CHorizontalLayoutUI : public CBoxLayoutUI {
  public:
-  const wchar_t* GetClass() const override;
-  LPVOID GetInterface(const wchar_t* name) override;
-  void SetPos(RECT rc, bool invalidate = true) override;
+  CHorizontalLayoutUI() : CBoxLayoutUI(false) {}
 };

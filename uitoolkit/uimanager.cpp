@@ -5,6 +5,7 @@
 
 #include "uitoolkit/controlui.h"
 #include "uitoolkit/dibgraphics.h"
+#include "uitoolkit/dpi.h"
 #include "uitoolkit/renderengine.h"
 #include "uitoolkit/tooltipwnd.h"
 
@@ -198,14 +199,7 @@ CPaintManagerUI::~CPaintManagerUI() {
   m_descriptors.clear();
   for (auto& font : m_fonts) DeleteFont(font.second);
   DeleteFont(m_defaultFont);
-  if (m_hDcOffscreen) {
-    ::SelectObject(m_hDcOffscreen, m_hbmpOld);
-    ::DeleteDC(m_hDcOffscreen);
-  }
-  if (m_hbmpOffscreen) {
-    CRenderEngine::UnregisterTopDownDib(m_hbmpOffscreen);
-    ::DeleteObject(m_hbmpOffscreen);
-  }
+  ReleaseOffscreen();
 }
 
 void CPaintManagerUI::Init(HWND hwnd) {
@@ -262,14 +256,7 @@ int CPaintManagerUI::UnscaleValue(int value) const {
   return m_nScale > 0 ? ::MulDiv(value, 100, m_nScale) : value;
 }
 
-RECT CPaintManagerUI::ScaleRect(const RECT& rc) const {
-  RECT out;
-  out.left = ScaleValue(rc.left);
-  out.top = ScaleValue(rc.top);
-  out.right = out.left + ScaleValue(rc.right - rc.left);
-  out.bottom = out.top + ScaleValue(rc.bottom - rc.top);
-  return out;
-}
+RECT CPaintManagerUI::ScaleRect(const RECT& rc) const { return CDPI::ScaleRect(rc, m_nScale); }
 
 SIZE CPaintManagerUI::ScaleSize(SIZE size) const { return SIZE{ScaleValue(size.cx), ScaleValue(size.cy)}; }
 

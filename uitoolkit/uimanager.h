@@ -241,6 +241,7 @@ class CPaintManagerUI {
   void RebuildFonts();
   HFONT MakeFont(TFontInfo& info);
   void EnsureOffscreen();
+  void ReleaseOffscreen();  // the back buffer and its DC; none afterwards
   void PushLayered(const RECT& dirty);
   void UpdateToolTip(bool hover);
   void DispatchNotify(TNotifyUI& msg);

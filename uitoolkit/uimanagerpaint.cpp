@@ -37,9 +37,7 @@ void CPaintManagerUI::Invalidate(const RECT& rcIn) {
   }
 }
 
-void CPaintManagerUI::EnsureOffscreen() {
-  SIZE client = GetClientSize();
-  if (m_hDcOffscreen && client.cx == m_szOffscreen.cx && client.cy == m_szOffscreen.cy) return;
+void CPaintManagerUI::ReleaseOffscreen() {
   if (m_hDcOffscreen) {
     ::SelectObject(m_hDcOffscreen, m_hbmpOld);
     ::DeleteDC(m_hDcOffscreen);
@@ -50,8 +48,15 @@ void CPaintManagerUI::EnsureOffscreen() {
     ::DeleteObject(m_hbmpOffscreen);
   }
   m_hbmpOffscreen = nullptr;
+  m_hbmpOld = nullptr;
   m_pOffscreenBits = nullptr;
   m_szOffscreen = SIZE{0, 0};
+}
+
+void CPaintManagerUI::EnsureOffscreen() {
+  SIZE client = GetClientSize();
+  if (m_hDcOffscreen && client.cx == m_szOffscreen.cx && client.cy == m_szOffscreen.cy) return;
+  ReleaseOffscreen();
   if (client.cx <= 0 || client.cy <= 0) return;
   void* bits = nullptr;
   m_hbmpOffscreen = CRenderEngine::CreateDib32(client.cx, client.cy, &bits);

@@ -9,6 +9,9 @@
 // own folder, so that the install folder can be deleted whole. It waits for the copy
 // and exits with its code: 0 done, 1 the work copy could not be started, 3 the
 // scripts could not be read, 2 a script error (the error box was shown).
+//
+// The work copy keeps its own log, %TEMP%\MirelTarvoUninstall_<date>.log, the same log
+// object as the installer's: the script's Lua_Logout lines go there.
 #include <windows.h>
 #include <shlobj.h>
 #include <shellapi.h>
@@ -16,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "quorinstaller/mirelbaselog.h"
+#include "utility/base/mirelbaselog.h"
 #include "utility/base/scopeguard.h"
 #include "utility/base/textconv.h"
 #include "utility/quorscriptengine/quorscriptengine.h"

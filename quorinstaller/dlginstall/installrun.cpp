@@ -19,6 +19,7 @@
 #include "utility/base/debugchannel.h"
 #include "utility/base/envhelper.h"
 #include "utility/base/exitcodes.h"
+#include "utility/base/scopeguard.h"
 #include "utility/base/shellhelpers.h"
 #include "utility/base/shellordinals.h"
 #include "utility/base/textconv.h"
@@ -66,10 +67,7 @@ void CDlgInstall::OnBtnInstall(TNotifyUI&) {
   // still inside QUORSE_BeforeInstall. One install per run.
   if (inInstallClick_ || installStarted_) return;
   inInstallClick_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{inInstallClick_};
+  ScopeGuard endClick([this] { inInstallClick_ = false; });
 
   lua_State* L = Script();
   const size_t longestEntry = PayloadLongestEntryName();

@@ -118,6 +118,22 @@ std::string SupportRecordFrom(const std::wstring& root, size_t from) {
   return from < record.size() ? record.substr(from) : std::string();
 }
 
+// The uninstaller starts its own log; the script's Lua_Logout lines reach it.
+TEST_F(UninstallRoad, ScriptLogLinesReachTheUninstallLog) {
+  const std::string text = "uninstall log check " + std::to_string(GetTickCount());
+  qtest::RunResult r = RunScriptsOn(folder, "Lua_Logout(\"" + text + "\")\n");
+  EXPECT_EQ(r.exitCode, 0u) << r.DebugText();
+  EXPECT_TRUE(r.HasDebug("zq " + text)) << r.DebugText();
+  wchar_t temp[MAX_PATH + 1] = {};
+  GetTempPathW(MAX_PATH + 1, temp);
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  wchar_t name[64] = {};
+  wsprintfW(name, L"MirelTarvoUninstall_%d-%02d-%02d.log", now.wYear, now.wMonth, now.wDay);
+  const std::string log = qtest::ReadFileBytes(std::wstring(temp) + name);
+  EXPECT_NE(log.find("] [quorscriptengine.cpp Lua_Logout: 1645] log:" + text), std::string::npos) << log;
+}
+
 // The shortcuts of a sibling product that the uninstaller does not name are not looked
 // for; the other sibling's still are.
 TEST_F(UninstallRoad, UnnamedSiblingIsLeftOutOfTheUnpinning) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "quorinstaller/mirelbaselog.h"
+#include "utility/base/mirelbaselog.h"
 #include "spdlog/spdlog.h"
 #include "tests/harness/harness.h"
 

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "statreport/mirelstatmodule.h"
-#include "statreport/statlog.h"
 #include "tests/statreport/statfixture.h"
+#include "utility/base/mirelbaselog.h"
 
 namespace {
 
@@ -28,9 +28,9 @@ struct CapturedLog {
     auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(text);
     auto logger = std::make_shared<spdlog::logger>("stattest", sink);
     logger->set_pattern("%l|%v");
-    StatLog_SetLogger(logger);
+    CMirelBaseLog::GetInstance().logger = logger;
   }
-  ~CapturedLog() { StatLog_SetLogger(nullptr); }
+  ~CapturedLog() { CMirelBaseLog::GetInstance().logger = nullptr; }
 };
 
 void CreateKey(const std::wstring& key) {

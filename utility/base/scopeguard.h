@@ -1,19 +1,23 @@
 #pragma once
-// Runs a callable when the scope ends, unless dismissed.
-#include <functional>
+// Runs a callable when the scope ends, unless dismissed. The callable's own type is
+// kept (no std::function), so `ScopeGuard guard([&] { ... });` costs no allocation.
 #include <utility>
 
+template <typename Action>
 class ScopeGuard {
  public:
-  explicit ScopeGuard(std::function<void()> onExit) : onExit_(std::move(onExit)) {}
+  explicit ScopeGuard(Action onExit) : onExit_(std::move(onExit)) {}
   ~ScopeGuard() {
-    if (!dismissed_ && onExit_) onExit_();
+    if (!dismissed_) onExit_();
   }
   void Dismiss() { dismissed_ = true; }
   ScopeGuard(const ScopeGuard&) = delete;
   ScopeGuard& operator=(const ScopeGuard&) = delete;
 
  private:
-  std::function<void()> onExit_;
+  Action onExit_;
   bool dismissed_ = false;
 };
+
+template <typename Action>
+ScopeGuard(Action) -> ScopeGuard<Action>;

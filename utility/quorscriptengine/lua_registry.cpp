@@ -7,6 +7,7 @@
 #include "lauxlib.h"
 #include "utility/base/debugchannel.h"
 #include "utility/base/envhelper.h"
+#include "utility/base/uniquehandle.h"
 #include "utility/quorscriptengine/natives.h"
 #include "utility/quorscriptengine/scriptargs.h"
 
@@ -24,14 +25,6 @@ HKEY ParseRootKey(const std::wstring& name) {
   return nullptr;
 }
 
-// An open key closed at scope end; null when the open failed.
-struct Key {
-  HKEY handle = nullptr;
-  ~Key() {
-    if (handle) RegCloseKey(handle);
-  }
-};
-
 LONG DeleteKeyNoView(HKEY parent, const std::wstring& name) {
   typedef LONG(WINAPI * DeleteKeyEx)(HKEY, LPCWSTR, REGSAM, DWORD);
   static const auto deleteKeyEx = reinterpret_cast<DeleteKeyEx>(
@@ -43,16 +36,16 @@ LONG DeleteKeyNoView(HKEY parent, const std::wstring& name) {
 // Deletes parent\name with everything below it, depth first; the first failure ends it.
 LONG DeleteKeyTree(HKEY parent, const std::wstring& name) {
   {
-    Key key;
-    LONG status = RegOpenKeyExW(parent, name.c_str(), 0, KEY_READ | DELETE, &key.handle);
+    UniqueRegKey key;
+    LONG status = RegOpenKeyExW(parent, name.c_str(), 0, KEY_READ | DELETE, key.Out());
     if (status != ERROR_SUCCESS) return status;
     for (;;) {
       wchar_t child[256] = {};
       DWORD length = 256;
-      if (RegEnumKeyExW(key.handle, 0, child, &length, nullptr, nullptr, nullptr, nullptr) !=
+      if (RegEnumKeyExW(key.Get(), 0, child, &length, nullptr, nullptr, nullptr, nullptr) !=
           ERROR_SUCCESS)
         break;
-      status = DeleteKeyTree(key.handle, child);
+      status = DeleteKeyTree(key.Get(), child);
       if (status != ERROR_SUCCESS) return status;
     }
   }
@@ -75,22 +68,22 @@ int Lua_RegQuery(lua_State* L) {
   const std::wstring root = ArgText(L, 1);
   const std::wstring subkey = ArgText(L, 2);
   const std::wstring value = ArgText(L, 3);
-  Key key;
-  if (RegOpenKeyExW(ParseRootKey(root), subkey.c_str(), 0, kAccess, &key.handle) != ERROR_SUCCESS) {
-    key.handle = nullptr;
+  UniqueRegKey key;
+  if (RegOpenKeyExW(ParseRootKey(root), subkey.c_str(), 0, kAccess, key.Out()) != ERROR_SUCCESS) {
+    key.Release();  // whatever a failed open left there is no key to close
     lua_pushnil(L);
     return 1;
   }
   DWORD type = 0;
   DWORD size = 0;
-  if (RegQueryValueExW(key.handle, value.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+  if (RegQueryValueExW(key.Get(), value.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
     type = 0;
 
   if (type == REG_SZ || type == REG_EXPAND_SZ) {
     // One spare unit so that an odd or unterminated value still ends in a terminator.
     std::vector<wchar_t> text(size / 2 + 2, L'\0');
     DWORD filled = static_cast<DWORD>((text.size() - 1) * sizeof(wchar_t));
-    if (QueryInto(key.handle, value, type, text.data(), filled)) {
+    if (QueryInto(key.Get(), value, type, text.data(), filled)) {
       text.resize(filled / sizeof(wchar_t));  // only what the query wrote
       PushText(L, std::wstring(text.data(), wcsnlen(text.data(), text.size())));
       return 1;
@@ -98,7 +91,7 @@ int Lua_RegQuery(lua_State* L) {
   } else if (type == REG_DWORD) {
     DWORD word = 0;
     DWORD filled = sizeof(word);
-    if (QueryInto(key.handle, value, REG_DWORD, &word, filled) && filled == sizeof(word)) {
+    if (QueryInto(key.Get(), value, REG_DWORD, &word, filled) && filled == sizeof(word)) {
       lua_pushunsigned(L, word);
       return 1;
     }
@@ -110,16 +103,16 @@ int Lua_RegQuery(lua_State* L) {
 int Lua_RegAdd(lua_State* L) {
   const std::wstring root = ArgText(L, 1);
   const std::wstring subkey = ArgText(L, 2);
-  Key key;
+  UniqueRegKey key;
   if (RegCreateKeyExW(ParseRootKey(root), subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                      kAccess, nullptr, &key.handle, nullptr) != ERROR_SUCCESS)
-    key.handle = nullptr;  // every later call fails: nothing is written
+                      kAccess, nullptr, key.Out(), nullptr) != ERROR_SUCCESS)
+    key.Release();  // every later call fails: nothing is written
 
   const bool overwrite = ArgFlag(L, 6);
   const std::wstring value = ArgText(L, 3);
   const std::wstring type = ArgText(L, 4);
   if (!overwrite &&
-      RegQueryValueExW(key.handle, value.c_str(), nullptr, nullptr, nullptr, nullptr) !=
+      RegQueryValueExW(key.Get(), value.c_str(), nullptr, nullptr, nullptr, nullptr) !=
           ERROR_FILE_NOT_FOUND) {
     lua_pushboolean(L, 1);  // an existing value is kept
     return 1;
@@ -131,11 +124,11 @@ int Lua_RegAdd(lua_State* L) {
     if (type == L"REG_SZ" && !ExpandEnvWhole(data))
       DebugLine(L"Lua_RegAdd: %s not expanded, written as given\r\n", value.c_str());
     const DWORD kind = type == L"REG_SZ" ? REG_SZ : REG_EXPAND_SZ;
-    RegSetValueExW(key.handle, value.c_str(), 0, kind, reinterpret_cast<const BYTE*>(data.c_str()),
+    RegSetValueExW(key.Get(), value.c_str(), 0, kind, reinterpret_cast<const BYTE*>(data.c_str()),
                    static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
   } else if (type == L"REG_DWORD") {
     const DWORD word = static_cast<DWORD>(ArgUnsigned(L, 5));
-    RegSetValueExW(key.handle, value.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&word),
+    RegSetValueExW(key.Get(), value.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&word),
                    sizeof(word));
   } else if (type == L"REG_BINARY") {
     // Hexadecimal pairs: "0A0B0" gives 0A 0B 00. A pair that does not read as hex
@@ -147,7 +140,7 @@ int Lua_RegAdd(lua_State* L) {
       swscanf(hex.c_str() + i, L"%02X", &word);
       bytes[i / 2] = static_cast<BYTE>(word & 0xFF);
     }
-    RegSetValueExW(key.handle, value.c_str(), 0, REG_BINARY, bytes.empty() ? nullptr : bytes.data(),
+    RegSetValueExW(key.Get(), value.c_str(), 0, REG_BINARY, bytes.empty() ? nullptr : bytes.data(),
                    static_cast<DWORD>(bytes.size()));
   }
   lua_pushboolean(L, 1);
@@ -164,24 +157,24 @@ int Lua_RegDel(lua_State* L) {
       lua_pushboolean(L, 1);
       return 1;
     }
-    Key rootKey;
-    LONG status = RegOpenKeyExW(ParseRootKey(root), nullptr, 0, kAccess, &rootKey.handle);
+    UniqueRegKey rootKey;
+    LONG status = RegOpenKeyExW(ParseRootKey(root), nullptr, 0, kAccess, rootKey.Out());
     if (status != ERROR_SUCCESS) {
-      rootKey.handle = nullptr;
+      rootKey.Release();
       DebugLine(L"OpenKey %s failed, errcode: %ld\r\n", root.c_str(), status);
     } else {
-      status = DeleteKeyTree(rootKey.handle, subkey);
+      status = DeleteKeyTree(rootKey.Get(), subkey);
       if (status != ERROR_SUCCESS)
         DebugLine(L"DeleteSubKey %s failed, errcode: %ld", subkey.c_str(), status);
     }
   } else {
-    Key key;
-    if (RegOpenKeyExW(ParseRootKey(root), subkey.c_str(), 0, kAccess, &key.handle) == ERROR_SUCCESS) {
+    UniqueRegKey key;
+    if (RegOpenKeyExW(ParseRootKey(root), subkey.c_str(), 0, kAccess, key.Out()) == ERROR_SUCCESS) {
       const std::wstring value = ArgText(L, 3);
-      RegDeleteValueW(key.handle, value.c_str());
+      RegDeleteValueW(key.Get(), value.c_str());
       DebugLine(L"Delete Value %s, %s, %s", root.c_str(), subkey.c_str(), value.c_str());
     } else {
-      key.handle = nullptr;
+      key.Release();
     }
   }
   lua_pushboolean(L, 1);

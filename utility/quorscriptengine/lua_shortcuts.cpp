@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "utility/base/comptr.h"
 #include "utility/base/debugchannel.h"
 #include "utility/base/pathparts.h"
 #include "utility/base/shellordinals.h"
@@ -25,18 +26,6 @@ const IID kShellLinkW = {0x000214F9, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x
 const CLSID kInternetShortcut = {0xFBF23B40, 0xE3F0, 0x101B, {0x84, 0x88, 0x00, 0xAA, 0x00, 0x3E, 0x56, 0xF8}};
 const IID kUniformResourceLocatorW = {0xCABB0DA0, 0xDA57, 0x11CF, {0x99, 0x74, 0x00, 0x20, 0xAF, 0xD7, 0x97, 0x62}};
 const IID kPersistFile = {0x0000010B, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-
-// Holds one interface pointer and releases it at scope end (or earlier, by Reset).
-template <typename T>
-struct ComRef {
-  T* p = nullptr;
-  ~ComRef() { Reset(); }
-  void Reset() {
-    if (p) p->Release();
-    p = nullptr;
-  }
-  void** Out() { return reinterpret_cast<void**>(&p); }
-};
 
 // A failed step with the text involved: one message line, then the failure triple.
 int ReportText(lua_State* L, const wchar_t* format, const std::wstring& text) {
@@ -69,22 +58,22 @@ int Lua_CreateShortcut(lua_State* L) {
   const std::wstring linkFolder = FolderOf(link);
   if (!PathFileExistsW(linkFolder.c_str())) ShellCreateDirectory(linkFolder.c_str());
 
-  ComRef<IPersistFile> file;
+  ComPtr<IPersistFile> file;
   if (PathIsURLW(target.c_str())) {
-    ComRef<IUniformResourceLocatorW> url;
+    ComPtr<IUniformResourceLocatorW> url;
     if (FAILED(CoCreateInstance(kInternetShortcut, nullptr, CLSCTX_ALL, kUniformResourceLocatorW,
                                 url.Out()))) {
       DEBUG_FAILURE(L"CoCreateInstance(CLSID_InternetShortcut) failed!");
       return PushBool(L, false);
     }
-    if (FAILED(url.p->SetURL(target.c_str(), 0))) return ReportText(L, L"SetURL %s failed!\r\n", target);
-    if (FAILED(url.p->QueryInterface(kPersistFile, file.Out()))) {
+    if (FAILED(url->SetURL(target.c_str(), 0))) return ReportText(L, L"SetURL %s failed!\r\n", target);
+    if (FAILED(url->QueryInterface(kPersistFile, file.Out()))) {
       DEBUG_FAILURE(L"QueryInterface IID_IPersistFile failed!");
       return PushBool(L, false);
     }
   } else {
     ExpandEnvInPlace(target);
-    ComRef<IShellLinkW> shell;
+    ComPtr<IShellLinkW> shell;
     if (FAILED(CoCreateInstance(kShellLink, nullptr, CLSCTX_ALL, kShellLinkW, shell.Out()))) {
       DEBUG_FAILURE(L"CoCreateInstance(CLSID_ShellLink) failed!");
       return PushBool(L, false);
@@ -92,25 +81,25 @@ int Lua_CreateShortcut(lua_State* L) {
     if (lua_gettop(L) > 3) {  // three arguments are not enough for either
       if (!lua_isnil(L, 3)) {
         const std::wstring arguments = ArgText(L, 3);
-        if (FAILED(shell.p->SetArguments(arguments.c_str())))
+        if (FAILED(shell->SetArguments(arguments.c_str())))
           return ReportText(L, L"SetArguments %s failed!\r\n", arguments);
       }
       if (!lua_isnil(L, 4)) {
         const std::wstring description = ArgText(L, 4);
-        if (FAILED(shell.p->SetDescription(description.c_str())))
+        if (FAILED(shell->SetDescription(description.c_str())))
           return ReportText(L, L"SetDescription %s failed!\r\n", description);
       }
     }
-    if (FAILED(shell.p->SetPath(target.c_str()))) return ReportText(L, L"SetPath %s failed!\r\n", target);
+    if (FAILED(shell->SetPath(target.c_str()))) return ReportText(L, L"SetPath %s failed!\r\n", target);
     const std::wstring workFolder = FolderOf(target);
-    if (FAILED(shell.p->SetWorkingDirectory(workFolder.c_str())))
+    if (FAILED(shell->SetWorkingDirectory(workFolder.c_str())))
       return ReportText(L, L"SetWorkingDirectory %s failed!\r\n", workFolder);
-    if (FAILED(shell.p->QueryInterface(kPersistFile, file.Out()))) {
+    if (FAILED(shell->QueryInterface(kPersistFile, file.Out()))) {
       DEBUG_FAILURE(L"QueryInterface IID_IPersistFile failed!");
       return PushBool(L, false);
     }
   }
-  if (FAILED(file.p->Save(link.c_str(), TRUE))) return ReportText(L, L"Save %s failed!\r\n", link);
+  if (FAILED(file->Save(link.c_str(), TRUE))) return ReportText(L, L"Save %s failed!\r\n", link);
   DebugLine(L"Save Shortcut %s \r\n", link.c_str());
   return PushBool(L, true);
 }

@@ -11,19 +11,11 @@
 
 #include "utility/base/debugchannel.h"
 #include "utility/base/envhelper.h"
+#include "utility/base/mirelbaselog.h"
 #include "utility/base/scopeguard.h"
 #include "utility/base/textconv.h"
-#include "utility/quorscriptengine/installlogsource.h"
 #include "utility/quorscriptengine/natives.h"
 #include "utility/quorscriptengine/scriptargs.h"
-
-namespace {
-
-InstallLogSource g_logSource = nullptr;
-
-}  // namespace
-
-void SetInstallLogSource(InstallLogSource source) { g_logSource = source; }
 
 int Lua_RegVarByCSIDL(lua_State* L) {
   const int csidl = static_cast<int>(ArgInt(L, 2));
@@ -147,8 +139,7 @@ int Lua_GetDriverInstallPath(lua_State* L) {
 int Lua_Logout(lua_State* L) {
   const std::wstring text = ArgText(L, 1);
   DebugLine(L"%s", text.c_str());
-  std::shared_ptr<spdlog::logger> logger = g_logSource ? g_logSource() : nullptr;
-  if (logger) {
+  if (auto logger = CMirelBaseLog::GetInstance().logger) {
     // The text is an argument, never the format: braces in it are written as they stand.
     // The location tag is the engine's and fixed, wherever this code sits, so that
     // readers of the install log can rely on it.

@@ -1,4 +1,4 @@
-#include "quorinstaller/mirelbaselog.h"
+#include "utility/base/mirelbaselog.h"
 
 #include <windows.h>
 #include <shlwapi.h>

@@ -1,7 +1,10 @@
 #pragma once
 // The install log: one spdlog logger named "both" over a daily file sink, in the
 // folder of the path handed to InitLogger, named <base>_<YYYY-MM-DD><ext>.
-// spdlog is included only by the .cpp; writers include "spdlog/spdlog.h" themselves.
+// Every layer that writes the log (the engine's Lua_Logout, the statistics module)
+// reaches it here; the program that starts the log (the installer, the demo
+// uninstaller) calls InitLogger once. spdlog is included only by the .cpp; writers
+// include "spdlog/spdlog.h" themselves.
 #include <memory>
 
 namespace spdlog {
@@ -18,7 +21,8 @@ class CMirelBaseLog {
   // the reason goes to the debugger (narrow, untagged) and the logger stays null. A path
   // of 260 bytes or more starts no log.
   void InitLogger(const char* path);
-  // Null until InitLogger succeeded: check before writing.
+  // Null until InitLogger succeeded: check before writing. Written only by InitLogger,
+  // before any other thread runs; read from any thread afterwards.
   std::shared_ptr<spdlog::logger> logger;
 
  private:

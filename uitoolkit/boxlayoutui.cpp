@@ -1,7 +1,7 @@
-// CContainerUI::LayoutBox: the placement shared by the vertical and horizontal layouts.
-#include <algorithm>
+#include "uitoolkit/boxlayoutui.h"
 
-#include "uitoolkit/containerui.h"
+#include <algorithm>
+#include <cwchar>
 
 namespace {
 // One axis of the layout: "main" runs along the children, "cross" across them.
@@ -35,7 +35,22 @@ struct Wish {
 };
 }  // namespace
 
-void CContainerUI::LayoutBox(bool vertical) {
+const wchar_t* CBoxLayoutUI::GetClass() const {
+  return m_bVertical ? L"VerticalLayoutUI" : L"HorizontalLayoutUI";
+}
+
+LPVOID CBoxLayoutUI::GetInterface(const wchar_t* name) {
+  if (name && wcscmp(name, m_bVertical ? L"VerticalLayout" : L"HorizontalLayout") == 0) return this;
+  return CContainerUI::GetInterface(name);
+}
+
+void CBoxLayoutUI::SetPos(RECT rc, bool invalidate) {
+  CControlUI::SetPos(rc, invalidate);
+  LayoutChildren();
+}
+
+void CBoxLayoutUI::LayoutChildren() {
+  const bool vertical = m_bVertical;
   const Axis axis{vertical};
   RECT inner = GetInnerRect();
   SIZE available = {inner.right - inner.left, inner.bottom - inner.top};
