@@ -3,8 +3,8 @@
 #include <cwchar>
 #include <map>
 
+#include "uiext/uiparse.h"
 #include "uitoolkit/dpi.h"
-#include "uitoolkit/uiparse.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "uitoolkit/zipreader.h"
+#include "uiext/zipreader.h"
 
 struct SkinArchive {
   std::wstring resourcePath;  // ends in a backslash when set

@@ -1,4 +1,4 @@
-#include "uitoolkit/zipreader.h"
+#include "uiext/zipreader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "uitoolkit/zipreader.h"
+#include "uiext/zipreader.h"
 
 #include <windows.h>
 
