@@ -13,9 +13,6 @@ struct SkinArchive {
   HZIP handle = nullptr;      // the kept-open archive, when there is one
 };
 
-// The archive as the window manager has it now.
-SkinArchive CurrentSkinArchive();
-
 // The archive handle for one use: the kept-open one, or the archive file opened with
 // the password in the ANSI code page and closed again when this ends.
 class SkinArchiveUse {

@@ -5,8 +5,8 @@
 
 #include "uitoolkit/controlui.h"
 #include "uitoolkit/dibgraphics.h"
-#include "uitoolkit/dpi.h"
 #include "uitoolkit/renderengine.h"
+#include "uitoolkit/skinextensions.h"
 #include "uitoolkit/tooltipwnd.h"
 
 namespace {
@@ -256,7 +256,7 @@ int CPaintManagerUI::UnscaleValue(int value) const {
   return m_nScale > 0 ? ::MulDiv(value, 100, m_nScale) : value;
 }
 
-RECT CPaintManagerUI::ScaleRect(const RECT& rc) const { return CDPI::ScaleRect(rc, m_nScale); }
+RECT CPaintManagerUI::ScaleRect(const RECT& rc) const { return ScaleSkinRect(rc, m_nScale); }
 
 SIZE CPaintManagerUI::ScaleSize(SIZE size) const { return SIZE{ScaleValue(size.cx), ScaleValue(size.cy)}; }
 
@@ -414,7 +414,7 @@ const ImageDescriptor* CPaintManagerUI::GetImageDescriptor(const std::wstring& d
   auto it = m_descriptors.find(key);
   if (it != m_descriptors.end()) return it->second.get();
   std::unique_ptr<ImageDescriptor> parsed(new ImageDescriptor());
-  parsed->Parse(descriptor, modifier, this);
+  parsed->Parse(descriptor, modifier, ImageParseContextOf(this));
   const ImageDescriptor* result = parsed.get();
   m_descriptors[key] = std::move(parsed);
   return result;

@@ -9,6 +9,7 @@
 #include "uiext/skinimage.h"
 #include "uitoolkit/dialogbuilder.h"
 #include "uitoolkit/renderengine.h"
+#include "uitoolkit/skinextensions.h"
 #include "uitoolkit/uimanager.h"
 
 namespace {
@@ -81,7 +82,7 @@ TEST_F(SkinManagerTest, DescriptorCachePerManagerEmptiedOnADpiChange) {
 
 TEST_F(SkinManagerTest, ParseWithoutAManagerAndTheArchiveTest) {
   ImageDescriptor d;
-  d.Parse(kCheckBox, L"", nullptr);
+  d.Parse(kCheckBox, L"", ImageParseContextOf(nullptr));
   EXPECT_EQ(d.name, L"Image/CheckLicence.png");
   EXPECT_EQ(Text(d.dest), "0,1,14,15");
   EXPECT_TRUE(ExistsInResourceZip(L"Image\\CheckLicence@200.png"));
