@@ -13,7 +13,8 @@ SkinArchive CurrentSkinArchive() {
   archive.resourcePath = CPaintManagerUI::GetResourcePath();
   archive.zipName = CPaintManagerUI::GetResourceZip();
   archive.password = CPaintManagerUI::GetResourceZipPassword();
-  if (CPaintManagerUI::IsCachedResourceZip()) archive.handle = CPaintManagerUI::GetResourceZipHandle();
+  archive.keptOpen = CPaintManagerUI::IsCachedResourceZip();
+  if (archive.keptOpen) archive.handle = CPaintManagerUI::GetResourceZipHandle();
   return archive;
 }
 
