@@ -7,22 +7,17 @@
 
 #include "uiext/imagecodecs.h"
 #include "uiext/svgrender.h"
+#include "utility/base/moduleresource.h"
 
 namespace {
 
 bool ReadResource(HINSTANCE module, const wchar_t* id, const wchar_t* type,
                   std::vector<unsigned char>* bytes) {
-  HRSRC info = FindResourceW(module, id, type);
-  if (!info) return false;
-  HGLOBAL handle = LoadResource(module, info);
-  if (!handle) return false;
-  DWORD size = SizeofResource(module, info);
-  const void* data = LockResource(handle);
-  bool ok = data && size != 0;
-  if (ok) bytes->assign(static_cast<const unsigned char*>(data),
-                        static_cast<const unsigned char*>(data) + size);
-  FreeResource(handle);
-  return ok;
+  ModuleResource resource(module, id, type);
+  const DWORD size = resource.size();
+  if (!resource.data() || size == 0) return false;
+  bytes->assign(resource.data(), resource.data() + size);
+  return true;
 }
 
 // The PNG round trip that lets a rendered SVG take the decoder's road.
