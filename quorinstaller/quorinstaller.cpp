@@ -20,6 +20,7 @@
 #include "utility/base/debugchannel.h"
 #include "utility/base/exitcodes.h"
 #include "utility/base/mirelbaselog.h"
+#include "utility/base/moduleresource.h"
 #include "utility/base/systemlibrary.h"
 #include "utility/base/textconv.h"
 #include "utility/quorscriptengine/quorscriptengine.h"
@@ -48,36 +49,32 @@ void RunSilentInstall(lua_State* L) {
   CoUninitialize();
 }
 
+// Hands the skin archive, resource ZIP 249, to the toolkit, which keeps it open in the
+// module's memory. False (and debug lines) when it cannot be loaded or is empty.
+bool SetSkinFromResource() {
+  ModuleResource skin(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(249), L"ZIP");
+  if (!skin.loaded()) {
+    DEBUG_FAILURE(L"");
+    return false;
+  }
+  if (!skin.data()) {
+    DEBUG_FAILURE(L"LockResource failed.");
+    return false;
+  }
+  if (skin.size() == 0) {
+    DebugLine(L"ResSize == 0\r\n");
+    return false;
+  }
+  CPaintManagerUI::SetResourceZip(skin.data(), skin.size(), L"");
+  return true;
+}
+
 // Returns false when the skin cannot be loaded; the run then ends at once. *shown is
 // false when the window could not be shown (no skin, or no window made).
 bool RunInteractiveInstall(HINSTANCE instance, CDlgInstall& window, bool* shown) {
   *shown = false;
   CPaintManagerUI::SetInstance(instance);
-  HMODULE module = GetModuleHandleW(nullptr);
-  HRSRC info = FindResourceW(module, MAKEINTRESOURCEW(249), L"ZIP");
-  if (!info) {
-    DEBUG_FAILURE(L"");
-    return false;
-  }
-  HGLOBAL resource = LoadResource(module, info);
-  if (!resource) {
-    DEBUG_FAILURE(L"");
-    return false;
-  }
-  const void* data = LockResource(resource);
-  if (!data) {
-    DEBUG_FAILURE(L"LockResource failed.");
-    FreeResource(resource);
-    return false;
-  }
-  DWORD size = SizeofResource(module, info);
-  if (size == 0) {
-    DebugLine(L"ResSize == 0\r\n");
-    FreeResource(resource);
-    return false;
-  }
-  CPaintManagerUI::SetResourceZip(data, size, L"");
-  FreeResource(resource);
+  if (!SetSkinFromResource()) return false;
 
   if (HMODULE shcore = LoadSystemLibrary(L"Shcore.dll")) {
     typedef HRESULT(WINAPI * SetAwareness)(int);

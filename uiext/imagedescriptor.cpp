@@ -3,8 +3,7 @@
 #include <cwchar>
 #include <map>
 
-#include "uitoolkit/dpi.h"
-#include "uitoolkit/uiparse.h"
+#include "uiext/uiparse.h"
 
 namespace {
 
@@ -28,6 +27,15 @@ bool VariantTaken(const std::wstring& variant, const ImageParseContext& context)
 
 }  // namespace
 
+RECT ScaleSkinRect(const RECT& rc, int scale) {
+  RECT out;
+  out.left = ::MulDiv(rc.left, scale, 100);
+  out.top = ::MulDiv(rc.top, scale, 100);
+  out.right = out.left + ::MulDiv(rc.right - rc.left, scale, 100);
+  out.bottom = out.top + ::MulDiv(rc.bottom - rc.top, scale, 100);
+  return out;
+}
+
 std::wstring ScaledVariantName(const std::wstring& name, int scale) {
   size_t dot = name.find(L'.');
   if (dot == std::wstring::npos) return name;
@@ -36,9 +44,8 @@ std::wstring ScaledVariantName(const std::wstring& name, int scale) {
   return name.substr(0, dot) + mark + name.substr(dot + 1);
 }
 
-void ImageDescriptor::ParseWith(const std::wstring& descriptorText,
-                                const std::wstring& modifierText,
-                                const ImageParseContext& context) {
+void ImageDescriptor::Parse(const std::wstring& descriptorText, const std::wstring& modifierText,
+                            const ImageParseContext& context) {
   *this = ImageDescriptor();
   descriptor = descriptorText;
   modifier = modifierText;
@@ -73,17 +80,17 @@ void ImageDescriptor::ParseWith(const std::wstring& descriptorText,
         resourceType = value;
       } else if (key == L"dest") {
         dest = ParseRect(value);
-        if (context.manager) dest = CDPI::ScaleRect(dest, context.scale);
+        if (context.manager) dest = ScaleSkinRect(dest, context.scale);
       } else if (!destKey.empty() && key == destKey) {
         dest = ParseRect(value);
       } else if (key == L"source") {
         source = ParseRect(value);
-        if (scaleSource) source = CDPI::ScaleRect(source, context.scale);
+        if (scaleSource) source = ScaleSkinRect(source, context.scale);
       } else if (!sourceKey.empty() && key == sourceKey) {
         source = ParseRect(value);
       } else if (key == L"corner") {
         corner = ParseRect(value);
-        if (scaleSource) corner = CDPI::ScaleRect(corner, context.scale);
+        if (scaleSource) corner = ScaleSkinRect(corner, context.scale);
       } else if (key == L"mask") {
         mask = ParseColor(value);
       } else if (key == L"fade") {

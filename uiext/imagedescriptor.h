@@ -6,8 +6,6 @@
 #include <functional>
 #include <string>
 
-class CPaintManagerUI;
-
 // What a parse needs to know of its window manager and the skin's storage.
 struct ImageParseContext {
   bool manager = false;       // a window manager is given: variants, per-scale keys, scaling
@@ -37,18 +35,16 @@ struct ImageDescriptor {
   std::wstring iconAlign;
 
   // Fills the descriptor from the two texts (either may be empty). Without a manager
-  // no variant, per-scale key or scaling applies. Never fails.
+  // (context.manager false) no variant, per-scale key or scaling applies. Never fails.
   void Parse(const std::wstring& descriptorText, const std::wstring& modifierText,
-             CPaintManagerUI* manager);
-  // The same, with the manager's facts given directly.
-  void ParseWith(const std::wstring& descriptorText, const std::wstring& modifierText,
-                 const ImageParseContext& context);
+             const ImageParseContext& context);
 };
+
+// A skin rectangle (100 % units) at scale percent: left and top as positions, width
+// and height as sizes, each rounded by MulDiv. The one scaling of skin rectangles, the
+// window manager's too.
+RECT ScaleSkinRect(const RECT& rc, int scale);
 
 // The image name with its first "." replaced by "@<scale>." (a name without "." is
 // returned unchanged).
 std::wstring ScaledVariantName(const std::wstring& name, int scale);
-
-// True when the skin archive holds an entry of that name (backslashes read as slashes,
-// letter case ignored) whose unpacked size is not 0.
-bool ExistsInResourceZip(const std::wstring& name);

@@ -7,15 +7,10 @@
 #include <functional>
 #include <string>
 
-class CPaintManagerUI;
-
 // Bit 31 of a text style: middle ellipsis.
 const UINT DT_MIDELLIPSIS_UI = 0x80000000u;
 
-void DrawOutlineText(HDC dc, CPaintManagerUI* manager, RECT& rect, const wchar_t* text, int length,
-                     DWORD color, int font, UINT style);
-
-// The drawing with the manager's facts given directly.
+// The font of the drawing, as the window manager has it for the text's font id.
 struct OutlineTextFont {
   HFONT handle = nullptr;  // the font of the id; null: the font selected into the dc
   std::wstring faceName;
@@ -25,6 +20,8 @@ struct OutlineTextFont {
 // DT_CALCRECT); the same rectangle is handed to every measurement of one drawing.
 typedef std::function<void(const std::wstring& text, RECT& measuring)> OutlineTextMeasure;
 
+// Draws the text into the rectangle; nothing for an empty text. The colour's alpha is
+// not used. measure is needed only for the middle ellipsis (bit 31 of the style).
 void DrawOutlineTextWith(HDC dc, const RECT& rect, const std::wstring& text, DWORD color,
                          const OutlineTextFont& font, UINT style, const OutlineTextMeasure& measure);
 

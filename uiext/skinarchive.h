@@ -4,20 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "uitoolkit/zipreader.h"
+#include "uiext/zipreader.h"
 
 struct SkinArchive {
   std::wstring resourcePath;  // ends in a backslash when set
   std::wstring zipName;       // archive file under resourcePath; empty: no archive
   std::wstring password;
-  HZIP handle = nullptr;      // the kept-open archive, when there is one
+  bool keptOpen = false;      // opened once and kept (from memory or the file)
+  HZIP handle = nullptr;      // the kept-open archive; null when it did not open
 };
 
-// The archive as the window manager has it now.
-SkinArchive CurrentSkinArchive();
-
-// The archive handle for one use: the kept-open one, or the archive file opened with
-// the password in the ANSI code page and closed again when this ends.
+// The archive handle for one use: the kept-open one, or (not kept open) the archive
+// file opened with the password and closed again when this ends.
 class SkinArchiveUse {
  public:
   explicit SkinArchiveUse(const SkinArchive& archive);
@@ -39,3 +37,12 @@ bool ExistsInSkinArchive(const SkinArchive& archive, const std::wstring& name);
 // The entry's bytes; false when missing, empty or not unpacked whole.
 bool ReadFromSkinArchive(const SkinArchive& archive, const std::wstring& name,
                          std::vector<unsigned char>* bytes);
+
+// The bytes of a skin file (layout, font list, image): from the archive when there is
+// one, else from the resource folder; then the name itself as a path. False when none
+// gives bytes (an empty file gives none).
+bool ReadSkinFile(const SkinArchive& archive, const std::wstring& name,
+                  std::vector<unsigned char>* bytes);
+
+// The whole file; false when it does not open, is empty or is not read whole.
+bool ReadWholeFile(const std::wstring& path, std::vector<unsigned char>* bytes);

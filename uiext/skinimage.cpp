@@ -7,40 +7,17 @@
 
 #include "uiext/imagecodecs.h"
 #include "uiext/svgrender.h"
+#include "utility/base/moduleresource.h"
 
 namespace {
 
-bool ReadWholeFile(const std::wstring& path, std::vector<unsigned char>* bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  bool ok = false;
-  DWORD size = GetFileSize(file, nullptr);
-  if (size != INVALID_FILE_SIZE && size != 0) {
-    std::vector<unsigned char> data(size);
-    DWORD read = 0;
-    if (ReadFile(file, data.data(), size, &read, nullptr) && read == size) {
-      bytes->swap(data);
-      ok = true;
-    }
-  }
-  CloseHandle(file);
-  return ok;
-}
-
 bool ReadResource(HINSTANCE module, const wchar_t* id, const wchar_t* type,
                   std::vector<unsigned char>* bytes) {
-  HRSRC info = FindResourceW(module, id, type);
-  if (!info) return false;
-  HGLOBAL handle = LoadResource(module, info);
-  if (!handle) return false;
-  DWORD size = SizeofResource(module, info);
-  const void* data = LockResource(handle);
-  bool ok = data && size != 0;
-  if (ok) bytes->assign(static_cast<const unsigned char*>(data),
-                        static_cast<const unsigned char*>(data) + size);
-  FreeResource(handle);
-  return ok;
+  ModuleResource resource(module, id, type);
+  const DWORD size = resource.size();
+  if (!resource.data() || size == 0) return false;
+  bytes->assign(resource.data(), resource.data() + size);
+  return true;
 }
 
 // The PNG round trip that lets a rendered SVG take the decoder's road.
@@ -90,12 +67,7 @@ bool FetchSkinImageBytes(const SkinArchive& archive, HINSTANCE module, const wch
   bytes->clear();
   if (!reference) return false;
   if (IS_INTRESOURCE(reference)) return ReadResource(module, reference, resourceType, bytes);
-  const std::wstring name = reference;
-  if (name.empty()) return false;
-  bool found = archive.zipName.empty() ? ReadWholeFile(archive.resourcePath + name, bytes)
-                                       : ReadFromSkinArchive(archive, name, bytes);
-  if (!found) found = ReadWholeFile(name, bytes);
-  return found;
+  return ReadSkinFile(archive, reference, bytes);
 }
 
 bool ConvertSkinPixels(const unsigned char* rgba, size_t count, DWORD mask, unsigned char* bgra) {

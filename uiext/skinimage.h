@@ -22,17 +22,13 @@ struct LoadedImage {
   DWORD mask = 0;               // set by the toolkit's cache
 };
 
-// reference: an image name, or MAKEINTRESOURCEW(id) with a resource type.
-// module: where resources come from; null means the toolkit's resource module.
-// Returns a new image the caller frees with FreeLoadedImage, or null.
-LoadedImage* LoadSkinImage(const wchar_t* reference, const wchar_t* resourceType, DWORD mask,
-                           HINSTANCE module);
-
 // Deletes the bitmap, the two pixel buffers when present (new[] buffers the record
 // owns), and the record.
 void FreeLoadedImage(LoadedImage* image);
 
-// The loader in parts, with the skin's storage given directly.
+// reference: an image name, or MAKEINTRESOURCEW(id) with a resource type; module: where
+// resources come from. Returns a new image the caller frees with FreeLoadedImage, or
+// null. Below it, the loader in parts.
 LoadedImage* LoadSkinImageFrom(const SkinArchive& archive, HINSTANCE module,
                                const wchar_t* reference, const wchar_t* resourceType, DWORD mask);
 

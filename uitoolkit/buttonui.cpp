@@ -1,7 +1,7 @@
 #include "uitoolkit/buttonui.h"
 
+#include "uiext/uiparse.h"
 #include "uitoolkit/uimanager.h"
-#include "uitoolkit/uiparse.h"
 
 CButtonUI::CButtonUI() { m_uTextStyle = DT_SINGLELINE | DT_VCENTER | DT_CENTER; }
 

@@ -1,7 +1,7 @@
 #include "uitoolkit/checkboxui.h"
 
+#include "uiext/uiparse.h"
 #include "uitoolkit/uimanager.h"
-#include "uitoolkit/uiparse.h"
 
 const wchar_t* CCheckBoxUI::GetClass() const { return L"CheckBoxUI"; }
 

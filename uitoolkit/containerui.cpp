@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "uiext/uiparse.h"
 #include "uitoolkit/listcontainerelementui.h"
 #include "uitoolkit/renderengine.h"
 #include "uitoolkit/resourcemanager.h"
 #include "uitoolkit/uimanager.h"
-#include "uitoolkit/uiparse.h"
 
 namespace {
 const UINT kDragScrollTimer = 10;

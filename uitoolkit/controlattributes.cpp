@@ -2,9 +2,9 @@
 // extensions; unknown names go to the custom-attribute map.
 #include <algorithm>
 
+#include "uiext/uiparse.h"
 #include "uitoolkit/controlui.h"
 #include "uitoolkit/uimanager.h"
-#include "uitoolkit/uiparse.h"
 
 namespace {
 // Styles being applied right now: a style whose list names itself is not applied

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "uiext/uiparse.h"
 #include "uitoolkit/buttonui.h"
 #include "uitoolkit/checkboxui.h"
 #include "uitoolkit/containerui.h"
@@ -16,7 +17,6 @@
 #include "uitoolkit/tablayoutui.h"
 #include "uitoolkit/textui.h"
 #include "uitoolkit/uimanager.h"
-#include "uitoolkit/uiparse.h"
 #include "uitoolkit/verticallayoutui.h"
 
 namespace {

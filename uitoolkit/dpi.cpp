@@ -40,12 +40,3 @@ int CDPI::SnapDPI(int dpi) {
   }
   return 96;
 }
-
-RECT CDPI::ScaleRect(const RECT& rc, int scale) {
-  RECT out;
-  out.left = ::MulDiv(rc.left, scale, 100);
-  out.top = ::MulDiv(rc.top, scale, 100);
-  out.right = out.left + ::MulDiv(rc.right - rc.left, scale, 100);
-  out.bottom = out.top + ::MulDiv(rc.bottom - rc.top, scale, 100);
-  return out;
-}

@@ -10,7 +10,4 @@ class CDPI {
   static int GetDPIOfWindow(HWND hwnd);
   // Down to 96, 120, 144, 168 or 192; below 96 gives 96.
   static int SnapDPI(int dpi);
-  // A skin rectangle (100 % units) at scale percent: left and top as positions, width
-  // and height as sizes, each rounded by MulDiv.
-  static RECT ScaleRect(const RECT& rc, int scale);
 };

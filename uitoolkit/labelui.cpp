@@ -1,9 +1,9 @@
 #include "uitoolkit/labelui.h"
 
 #include "uiext/outlinetext.h"
+#include "uiext/uiparse.h"
 #include "uitoolkit/renderengine.h"
 #include "uitoolkit/uimanager.h"
-#include "uitoolkit/uiparse.h"
 
 CLabelUI::CLabelUI() = default;
 

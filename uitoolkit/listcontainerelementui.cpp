@@ -1,7 +1,7 @@
 #include "uitoolkit/listcontainerelementui.h"
 
+#include "uiext/uiparse.h"
 #include "uitoolkit/uimanager.h"
-#include "uitoolkit/uiparse.h"
 
 const wchar_t* CListContainerElementUI::GetClass() const { return L"ListContainerElementUI"; }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "uiext/uiparse.h"
 #include "uitoolkit/resourcemanager.h"
 #include "uitoolkit/uimanager.h"
-#include "uitoolkit/uiparse.h"
 
 COptionUI::~COptionUI() {
   if (!m_sGroup.empty() && m_pManager) m_pManager->RemoveOptionGroup(m_sGroup, this);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "uiext/uiparse.h"
 #include "uitoolkit/uimanager.h"
-#include "uitoolkit/uiparse.h"
 
 const wchar_t* CProgressUI::GetClass() const { return L"ProgressUI"; }
 

@@ -11,6 +11,7 @@
 #include "uiext/outlinetext.h"
 #include "uitoolkit/dibgraphics.h"
 #include "uitoolkit/renderengine.h"
+#include "uitoolkit/skinextensions.h"
 #include "uitoolkit/uimanager.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // CRichEditUI's attribute parser and its resource-set switch.
+#include "uiext/uiparse.h"
 #include "uitoolkit/resourcemanager.h"
 #include "uitoolkit/richeditui.h"
-#include "uitoolkit/uiparse.h"
 
 namespace {
 

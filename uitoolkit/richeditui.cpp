@@ -2,10 +2,10 @@
 
 #include <windowsx.h>
 
+#include "uiext/uiparse.h"
 #include "uitoolkit/renderengine.h"
 #include "uitoolkit/resourcemanager.h"
 #include "uitoolkit/uimanager.h"
-#include "uitoolkit/uiparse.h"
 
 namespace {
 

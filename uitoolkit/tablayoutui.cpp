@@ -1,7 +1,7 @@
 #include "uitoolkit/tablayoutui.h"
 
+#include "uiext/uiparse.h"
 #include "uitoolkit/uimanager.h"
-#include "uitoolkit/uiparse.h"
 
 const wchar_t* CTabLayoutUI::GetClass() const { return L"TabLayoutUI"; }
 

@@ -5,8 +5,8 @@
 
 #include "uitoolkit/controlui.h"
 #include "uitoolkit/dibgraphics.h"
-#include "uitoolkit/dpi.h"
 #include "uitoolkit/renderengine.h"
+#include "uitoolkit/skinextensions.h"
 #include "uitoolkit/tooltipwnd.h"
 
 namespace {
@@ -30,30 +30,6 @@ struct SharedState {
 SharedState& Shared() {
   static SharedState state;
   return state;
-}
-
-std::string ToAnsi(const std::wstring& text) {
-  if (text.empty()) return std::string();
-  int size = ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string out(size > 0 ? size - 1 : 0, '\0');
-  if (size > 1) ::WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, &out[0], size, nullptr, nullptr);
-  return out;
-}
-
-bool ReadWholeFile(const std::wstring& path, std::vector<unsigned char>* data) {
-  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD size = ::GetFileSize(file, nullptr);
-  bool ok = false;
-  if (size != INVALID_FILE_SIZE && size != 0) {
-    data->resize(size);
-    DWORD read = 0;
-    ok = ::ReadFile(file, data->data(), size, &read, nullptr) && read == size;
-  }
-  ::CloseHandle(file);
-  if (!ok) data->clear();
-  return ok;
 }
 
 void DeleteFont(TFontInfo& info) {
@@ -83,7 +59,7 @@ void CPaintManagerUI::SetResourceZip(const void* data, unsigned size, const wcha
   SharedState& s = Shared();
   if (s.zip) ZipClose(s.zip);
   s.zipPassword = password ? password : L"";
-  s.zip = ZipOpenMemory(data, size, s.zipPassword.empty() ? nullptr : ToAnsi(s.zipPassword).c_str());
+  s.zip = ZipOpenMemory(data, size, s.zipPassword.c_str());
   s.zipName = L"membuffer";
   s.cachedZip = true;
 }
@@ -95,10 +71,7 @@ void CPaintManagerUI::SetResourceZip(const std::wstring& fileName, bool cached, 
   s.zipName = fileName;
   s.zipPassword = password ? password : L"";
   s.cachedZip = cached;
-  if (cached) {
-    s.zip = ZipOpenFile(s.resourcePath + fileName,
-                        s.zipPassword.empty() ? nullptr : ToAnsi(s.zipPassword).c_str());
-  }
+  if (cached) s.zip = ZipOpenFile(s.resourcePath + fileName, s.zipPassword.c_str());
 }
 
 void CPaintManagerUI::SetResourceZip(const wchar_t* fileName, bool cached, const wchar_t* password) {
@@ -111,26 +84,7 @@ const std::wstring& CPaintManagerUI::GetResourceZipPassword() { return Shared().
 HZIP CPaintManagerUI::GetResourceZipHandle() { return Shared().zip; }
 
 bool CPaintManagerUI::LoadSkinFile(const std::wstring& name, std::vector<unsigned char>* data) {
-  data->clear();
-  if (name.empty()) return false;
-  SharedState& s = Shared();
-  if (!s.zipName.empty()) {
-    std::wstring entry = name;
-    std::replace(entry.begin(), entry.end(), L'\\', L'/');
-    HZIP zip = s.zip;
-    bool own = false;
-    if (!zip && !s.cachedZip) {
-      zip = ZipOpenFile(s.resourcePath + s.zipName,
-                        s.zipPassword.empty() ? nullptr : ToAnsi(s.zipPassword).c_str());
-      own = zip != nullptr;
-    }
-    bool ok = zip && ZipReadEntry(zip, entry, data);
-    if (own) ZipClose(zip);
-    if (ok) return true;
-  } else if (!s.resourcePath.empty() && ReadWholeFile(s.resourcePath + name, data)) {
-    return true;
-  }
-  return ReadWholeFile(name, data);
+  return ReadSkinFile(CurrentSkinArchive(), name, data);
 }
 
 void CPaintManagerUI::MessageLoop() {
@@ -256,7 +210,7 @@ int CPaintManagerUI::UnscaleValue(int value) const {
   return m_nScale > 0 ? ::MulDiv(value, 100, m_nScale) : value;
 }
 
-RECT CPaintManagerUI::ScaleRect(const RECT& rc) const { return CDPI::ScaleRect(rc, m_nScale); }
+RECT CPaintManagerUI::ScaleRect(const RECT& rc) const { return ScaleSkinRect(rc, m_nScale); }
 
 SIZE CPaintManagerUI::ScaleSize(SIZE size) const { return SIZE{ScaleValue(size.cx), ScaleValue(size.cy)}; }
 
@@ -414,7 +368,7 @@ const ImageDescriptor* CPaintManagerUI::GetImageDescriptor(const std::wstring& d
   auto it = m_descriptors.find(key);
   if (it != m_descriptors.end()) return it->second.get();
   std::unique_ptr<ImageDescriptor> parsed(new ImageDescriptor());
-  parsed->Parse(descriptor, modifier, this);
+  parsed->Parse(descriptor, modifier, ImageParseContextOf(this));
   const ImageDescriptor* result = parsed.get();
   m_descriptors[key] = std::move(parsed);
   return result;

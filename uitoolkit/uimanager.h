@@ -14,8 +14,8 @@
 
 #include "uiext/imagedescriptor.h"
 #include "uiext/skinimage.h"
+#include "uiext/zipreader.h"
 #include "uitoolkit/uidefs.h"
-#include "uitoolkit/zipreader.h"
 
 class CControlUI;
 class CControlWatch;

@@ -1,7 +1,7 @@
 #pragma once
 // The DirectUI layer the installer window is drawn with: include this one header.
+#include "uiext/uiparse.h"
 #include "uitoolkit/uidefs.h"
-#include "uitoolkit/uiparse.h"
 #include "uitoolkit/renderengine.h"
 #include "uitoolkit/resourcemanager.h"
 #include "uitoolkit/uimanager.h"

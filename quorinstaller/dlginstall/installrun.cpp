@@ -19,6 +19,7 @@
 #include "utility/base/debugchannel.h"
 #include "utility/base/envhelper.h"
 #include "utility/base/exitcodes.h"
+#include "utility/base/moduleresource.h"
 #include "utility/base/scopeguard.h"
 #include "utility/base/shellhelpers.h"
 #include "utility/base/shellordinals.h"
@@ -49,15 +50,7 @@ void CollectOptions(CControlUI* control, std::vector<COptionUI*>& out) {
 }
 
 // Size of the payload resource of the running executable; 0 when it has none.
-DWORD PayloadSize() {
-  HMODULE module = GetModuleHandleW(nullptr);
-  HRSRC info = FindResourceW(module, L"APP.7Z", L"_7Z");
-  if (!info) return 0;
-  HGLOBAL data = LoadResource(module, info);
-  DWORD size = SizeofResource(module, info);
-  if (data) FreeResource(data);
-  return size;
-}
+DWORD PayloadSize() { return ModuleResource(GetModuleHandleW(nullptr), L"APP.7Z", L"_7Z").size(); }
 
 }  // namespace
 

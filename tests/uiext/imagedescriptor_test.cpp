@@ -109,7 +109,7 @@ TEST_F(KeptOpenSkin, ParsesNamesAndRectangles) {
   for (const ParseCase& c : kParseCases) {
     SCOPED_TRACE(c.what);
     ImageDescriptor d;
-    d.ParseWith(c.descriptor, c.modifier, Context(c.scale));
+    d.Parse(c.descriptor, c.modifier, Context(c.scale));
     EXPECT_EQ(d.descriptor, c.descriptor);
     EXPECT_EQ(d.modifier, c.modifier);
     EXPECT_EQ(d.name, c.name);
@@ -121,7 +121,7 @@ TEST_F(KeptOpenSkin, ParsesNamesAndRectangles) {
 
 TEST_F(KeptOpenSkin, ParsesTheOtherKeys) {
   ImageDescriptor d;
-  d.ParseWith(L"res='101' restype='PNG' mask='#FFFF00FF' fade='300' hole='true' xtiled='1' ytiled='false' "
+  d.Parse(L"res='101' restype='PNG' mask='#FFFF00FF' fade='300' hole='true' xtiled='1' ytiled='false' "
               L"hsl='maybe' iconsize='16,20' iconalign='left'",
               L"", Context(150));
   EXPECT_EQ(d.name, L"101");
@@ -143,22 +143,22 @@ TEST_F(KeptOpenSkin, ParsesTheOtherKeys) {
                {L"false", false}, {L"off", false}, {L"no", false}, {L"cancel", false}, {L"0", false},
                {L"", false}};
   for (const Word& w : words) {
-    d.ParseWith(std::wstring(L"file='a.png' hole='") + w.text + L"'", L"", Context(0));
+    d.Parse(std::wstring(L"file='a.png' hole='") + w.text + L"'", L"", Context(0));
     EXPECT_EQ(d.hole, w.value) << testing::PrintToString(std::wstring(w.text));
   }
 
-  d.ParseWith(L"file='a.png' mask='ff00ff' fade='-1'", L"", Context(0));
+  d.Parse(L"file='a.png' mask='ff00ff' fade='-1'", L"", Context(0));
   EXPECT_EQ(d.mask, 0xFF00FFu);
   EXPECT_EQ(d.fade, 255);
-  d.ParseWith(L"file='a.png'", L"fade='12'", Context(0));
+  d.Parse(L"file='a.png'", L"fade='12'", Context(0));
   EXPECT_EQ(d.fade, 12);
 }
 
 TEST_F(KeptOpenSkin, EveryParseStartsEmpty) {
   ImageDescriptor d;
-  d.ParseWith(L"file='a.png' restype='PNG' mask='#FF000000' fade='7' hole='1' iconsize='1,1' iconalign='x'",
+  d.Parse(L"file='a.png' restype='PNG' mask='#FF000000' fade='7' hole='1' iconsize='1,1' iconalign='x'",
               L"", Context(0));
-  d.ParseWith(L"b.png", L"", Context(0));
+  d.Parse(L"b.png", L"", Context(0));
   EXPECT_EQ(d.name, L"b.png");
   EXPECT_TRUE(d.resourceType.empty());
   EXPECT_EQ(d.mask, 0u);
@@ -213,18 +213,18 @@ TEST(DiskSkin, VariantsAreFilesOfTheResourceFolder) {
     return PathFileExistsW(path.c_str()) != FALSE;
   };
   ImageDescriptor d;
-  d.ParseWith(L"file='Image/CheckLicence.png' source='0,0,14,14'", L"", context);
+  d.Parse(L"file='Image/CheckLicence.png' source='0,0,14,14'", L"", context);
   EXPECT_EQ(d.name, L"Image/CheckLicence@125.png");
   EXPECT_EQ(Text(d.source), "0,0,18,18");
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], context.resourcePath + L"Image/CheckLicence@125.png");
 
-  d.ParseWith(L"file='Image/Only.png' source='0,0,6,6'", L"", context);
+  d.Parse(L"file='Image/Only.png' source='0,0,6,6'", L"", context);
   EXPECT_EQ(d.name, L"Image/Only.png");
   EXPECT_EQ(Text(d.source), "0,0,6,6");
 
   asked.clear();
-  d.ParseWith(L"file='Image/Btn.svg'", L"", context);
+  d.Parse(L"file='Image/Btn.svg'", L"", context);
   EXPECT_EQ(d.name, L"Image/Btn@125.svg");
   EXPECT_TRUE(asked.empty());
 }

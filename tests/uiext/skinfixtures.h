@@ -35,6 +35,7 @@ struct KeptOpenSkin {
   KeptOpenSkin() {
     bytes = ReadBytes(Fixture(L"skin.zip"));
     archive.zipName = L"membuffer";
+    archive.keptOpen = true;
     archive.handle = ZipOpenMemory(bytes.data(), static_cast<unsigned>(bytes.size()), nullptr);
   }
   ~KeptOpenSkin() { ZipClose(archive.handle); }

@@ -9,6 +9,7 @@
 #include "uiext/skinimage.h"
 #include "uitoolkit/dialogbuilder.h"
 #include "uitoolkit/renderengine.h"
+#include "uitoolkit/skinextensions.h"
 #include "uitoolkit/uimanager.h"
 
 namespace {
@@ -81,7 +82,7 @@ TEST_F(SkinManagerTest, DescriptorCachePerManagerEmptiedOnADpiChange) {
 
 TEST_F(SkinManagerTest, ParseWithoutAManagerAndTheArchiveTest) {
   ImageDescriptor d;
-  d.Parse(kCheckBox, L"", nullptr);
+  d.Parse(kCheckBox, L"", ImageParseContextOf(nullptr));
   EXPECT_EQ(d.name, L"Image/CheckLicence.png");
   EXPECT_EQ(Text(d.dest), "0,1,14,15");
   EXPECT_TRUE(ExistsInResourceZip(L"Image\\CheckLicence@200.png"));
@@ -122,6 +123,31 @@ TEST_F(SkinManagerTest, ImagesLoadThroughTheManagersCache) {
   ASSERT_NE(direct, nullptr);
   EXPECT_EQ(direct->width, 612);
   FreeLoadedImage(direct);
+}
+
+// Layout and images come through one loader: an archive that was to be kept open but
+// did not open is not opened per use later, for either.
+TEST_F(SkinManagerTest, AnArchiveKeptOpenThatDidNotOpenStaysUnread) {
+  const std::wstring name = L"late.zip";
+  DeleteFileW(skintest::Fixture(name).c_str());
+  CPaintManagerUI::SetResourcePath(skintest::Fixture(L""));
+  CPaintManagerUI::SetResourceZip(name, true, nullptr);
+  ASSERT_EQ(CPaintManagerUI::GetResourceZipHandle(), nullptr);
+  skintest::OwnSkinCopy(name);  // there now, but not opened
+  std::vector<unsigned char> bytes;
+  EXPECT_FALSE(CPaintManagerUI::LoadSkinFile(L"Image/QuickMark.png", &bytes));
+  LoadedImage* image = LoadSkinImage(L"Image/QuickMark.png", nullptr, 0, nullptr);
+  EXPECT_EQ(image, nullptr);
+  FreeLoadedImage(image);
+  EXPECT_FALSE(ExistsInResourceZip(L"Image/QuickMark.png"));
+
+  CPaintManagerUI::SetResourceZip(name, false, nullptr);  // opened per use: both read it
+  EXPECT_TRUE(CPaintManagerUI::LoadSkinFile(L"Image/QuickMark.png", &bytes));
+  image = LoadSkinImage(L"Image/QuickMark.png", nullptr, 0, nullptr);
+  EXPECT_NE(image, nullptr);
+  FreeLoadedImage(image);
+  CPaintManagerUI::SetResourcePath(L"");
+  DeleteFileW(skintest::Fixture(name).c_str());
 }
 
 class OutlineThroughTheManager : public SkinManagerTest {

@@ -13,7 +13,7 @@
 #include "tests/uitoolkit/screenshot.h"
 #include "uiext/imagecodecs.h"
 #include "uiext/skinimage.h"
-#include "uitoolkit/zipreader.h"
+#include "uiext/zipreader.h"
 
 namespace {
 

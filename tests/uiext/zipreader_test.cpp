@@ -1,4 +1,4 @@
-#include "uitoolkit/zipreader.h"
+#include "uiext/zipreader.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,7 @@ TEST_F(ZipReaderTest, ListsEveryEntryInOrder) {
 }
 
 TEST(ZipReader, DamagedEntryFailsToRead) {
-  HZIP zip = ZipOpenFile(skintest::Fixture(L"damaged.zip"), "");
+  HZIP zip = ZipOpenFile(skintest::Fixture(L"damaged.zip"), L"");
   ASSERT_NE(zip, nullptr);
   unsigned size = 0;
   EXPECT_TRUE(ZipFindEntry(zip, L"Image/Damaged.bin", &size));

@@ -5,6 +5,7 @@
 #include "7zFile.h"
 #include "lauxlib.h"
 #include "utility/base/debugchannel.h"
+#include "utility/base/moduleresource.h"
 #include "utility/base/scopeguard.h"
 #include "utility/quorscriptengine/apimessages.h"
 #include "utility/quorscriptengine/extract7z.h"
@@ -36,18 +37,15 @@ SRes ExtractFromFile(const std::wstring& path, const std::wstring& folder,
 SRes ExtractFromResource(const ResourceArg& source, const std::wstring& folder,
                          const ExtractProgress& progress, const ExtractError& error,
                          bool* loaded) {
-  HMODULE module = GetModuleHandleW(nullptr);
-  HRSRC info = FindResourceW(module, source.Get(), kPayloadType);
-  HGLOBAL resource = info ? LoadResource(module, info) : nullptr;
-  *loaded = resource != nullptr;
-  if (!resource) {
+  ModuleResource payload(GetModuleHandleW(nullptr), source.Get(), kPayloadType);
+  *loaded = payload.loaded();
+  if (!payload.loaded()) {
     DebugLoadResourceFailed(kUnCompress);
     return SZ_ERROR_FAIL;
   }
-  ScopeGuard release([&] { FreeResource(resource); });
   if (!source.isId) DebugLine(L"UnCompress %s to %s .\r\n", source.name.c_str(), folder.c_str());
-  BYTE* bytes = static_cast<BYTE*>(LockResource(resource));
-  DWORD size = SizeofResource(module, info);
+  BYTE* bytes = payload.data();
+  DWORD size = payload.size();
   SwapLeadingBytes(bytes, size);
   // Decoded straight from the loaded resource (read only, never written while read).
   MemoryInStream stream;
@@ -121,15 +119,12 @@ int Lua_ExtractResource(lua_State* L) {
   std::wstring path = ArgPath(L, 3);
   std::wstring type = ArgText(L, 1);
   ResourceArg name = ArgResource(L, 2);
-  HMODULE module = GetModuleHandleW(nullptr);
-  HRSRC info = FindResourceW(module, name.Get(), type.c_str());
-  HGLOBAL resource = info ? LoadResource(module, info) : nullptr;
-  if (!resource) {
+  ModuleResource resource(GetModuleHandleW(nullptr), name.Get(), type.c_str());
+  if (!resource.loaded()) {
     DebugLoadResourceFailed(kExtractResource);
     lua_pushboolean(L, 0);
     return 1;
   }
-  ScopeGuard release([&] { FreeResource(resource); });
   HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -138,8 +133,8 @@ int Lua_ExtractResource(lua_State* L) {
     return 1;
   }
   ScopeGuard close([&] { CloseHandle(file); });
-  BYTE* bytes = static_cast<BYTE*>(LockResource(resource));
-  DWORD size = SizeofResource(module, info);
+  BYTE* bytes = resource.data();
+  DWORD size = resource.size();
   if (type == kPayloadType) SwapLeadingBytes(bytes, size);
   DWORD written = 0;
   bool ok = WriteFile(file, bytes, size, &written, nullptr) != FALSE;

@@ -10,6 +10,7 @@
 #include "lualib.h"
 #include "utility/base/debugchannel.h"
 #include "utility/base/exitcodes.h"
+#include "utility/base/moduleresource.h"
 #include "utility/base/textconv.h"
 #include "utility/quorscriptengine/natives.h"
 
@@ -117,31 +118,24 @@ QuorScriptEngine& QuorScriptEngine::GetInstance() {
 }
 
 bool QuorScriptEngine::DoResLua(const wchar_t* type, const wchar_t* name) {
-  HMODULE module = GetModuleHandleW(nullptr);
-  HRSRC info = FindResourceW(module, name, type);
-  HGLOBAL resource = info ? LoadResource(module, info) : nullptr;
-  if (!resource) {
+  ModuleResource script(GetModuleHandleW(nullptr), name, type);
+  if (!script.loaded()) {
     DWORD error = GetLastError();
     DebugLine(L"LoadResource failed. Type : %s ID : %s\r\n", type, name);
     DebugFailure(L"", QUOR_WIDEN(__FILE__), __LINE__, error);
     return false;
   }
-  const void* data = LockResource(resource);
-  if (!data) {
+  if (!script.data()) {
     DEBUG_FAILURE(L"LockResource failed.");
-    FreeResource(resource);
     return false;
   }
-  DWORD size = SizeofResource(module, info);
-  if (size == 0) {
+  if (script.size() == 0) {
     DebugLine(L"ResSize == 0\r\n");
-    FreeResource(resource);
     return false;
   }
   // Loaded straight from the mapped resource, no copy.
-  bool ok = RunScriptBuffer(static_cast<const char*>(data), size, Utf16ToThreadAnsi(name).c_str());
-  FreeResource(resource);
-  return ok;
+  return RunScriptBuffer(reinterpret_cast<const char*>(script.data()), script.size(),
+                         Utf16ToThreadAnsi(name).c_str());
 }
 
 bool QuorScriptEngine::RunScriptBuffer(const char* data, size_t size, const char* chunkName) {

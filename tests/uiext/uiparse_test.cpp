@@ -1,5 +1,5 @@
 // The value syntaxes of skin attributes.
-#include "uitoolkit/uiparse.h"
+#include "uiext/uiparse.h"
 
 #include <gtest/gtest.h>
 

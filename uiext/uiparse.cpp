@@ -1,4 +1,4 @@
-#include "uitoolkit/uiparse.h"
+#include "uiext/uiparse.h"
 
 #include <cwchar>
 

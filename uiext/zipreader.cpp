@@ -1,4 +1,4 @@
-#include "uitoolkit/zipreader.h"
+#include "uiext/zipreader.h"
 
 #include <windows.h>
 
@@ -10,6 +10,7 @@
 #include "ioapi.h"
 #include "iowin32.h"
 #include "unzip.h"
+#include "utility/base/envhelper.h"
 #include "utility/base/textconv.h"
 
 namespace {
@@ -103,12 +104,12 @@ HZIP Adopt(ZipArchive* archive, unzFile file) {
 
 }  // namespace
 
-HZIP ZipOpenMemory(const void* data, unsigned size, const char* password) {
+HZIP ZipOpenMemory(const void* data, unsigned size, const wchar_t* password) {
   if (!data || size == 0) return nullptr;
   auto* archive = new ZipArchive;
   archive->data = static_cast<const unsigned char*>(data);
   archive->size = size;
-  if (password) archive->password = password;
+  archive->password = WideToAnsi(password);
   zlib_filefunc64_def funcs;
   funcs.zopen64_file = MemOpen;
   funcs.zread_file = MemRead;
@@ -121,10 +122,10 @@ HZIP ZipOpenMemory(const void* data, unsigned size, const char* password) {
   return Adopt(archive, unzOpen2_64("membuffer", &funcs));
 }
 
-HZIP ZipOpenFile(const std::wstring& path, const char* password) {
+HZIP ZipOpenFile(const std::wstring& path, const wchar_t* password) {
   if (path.empty()) return nullptr;
   auto* archive = new ZipArchive;
-  if (password) archive->password = password;
+  archive->password = WideToAnsi(password);
   zlib_filefunc64_def funcs;
   fill_win32_filefunc64W(&funcs);
   return Adopt(archive, unzOpen2_64(path.c_str(), &funcs));

@@ -7,8 +7,10 @@
 typedef void* HZIP;
 
 // The memory stays the caller's and must outlive the archive. Null on failure.
-HZIP ZipOpenMemory(const void* data, unsigned size, const char* password);
-HZIP ZipOpenFile(const std::wstring& path, const char* password);
+// password: null or empty for none; its entries are read with it in the ANSI code
+// page (WideToAnsi).
+HZIP ZipOpenMemory(const void* data, unsigned size, const wchar_t* password);
+HZIP ZipOpenFile(const std::wstring& path, const wchar_t* password);
 void ZipClose(HZIP zip);
 
 // Entry names use forward slashes (callers turn backslashes into slashes).
