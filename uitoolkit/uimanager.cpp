@@ -374,10 +374,6 @@ const ImageDescriptor* CPaintManagerUI::GetImageDescriptor(const std::wstring& d
   return result;
 }
 
-void CPaintManagerUI::RemoveImageDescriptor(const std::wstring& descriptor, const std::wstring& modifier) {
-  m_descriptors.erase(std::make_pair(descriptor, modifier));
-}
-
 void CPaintManagerUI::RemoveAllImageDescriptors() { m_descriptors.clear(); }
 
 const LoadedImage* CPaintManagerUI::GetImageEx(const std::wstring& name, const std::wstring& resourceType,

@@ -147,7 +147,6 @@ class CPaintManagerUI {
   // Images.
   const ImageDescriptor* GetImageDescriptor(const std::wstring& descriptor,
                                             const std::wstring& modifier);
-  void RemoveImageDescriptor(const std::wstring& descriptor, const std::wstring& modifier);
   // Loaded once per name; null when it cannot be loaded (the failure is kept too).
   const LoadedImage* GetImageEx(const std::wstring& name, const std::wstring& resourceType,
                                 DWORD mask, bool hsl = false);

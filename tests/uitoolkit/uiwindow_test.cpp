@@ -264,6 +264,44 @@ TEST(UiWindow, SetAllDPIRescalesTheWindowItsFontsLayoutAndCaches) {
   EXPECT_EQ(40, pm.FindControl(L"half")->GetPos().top);
 }
 
+// The fore image covers exactly the columns the value reaches, in pixels, at the
+// scales whose 100 % units do not map back onto whole pixels.
+TEST(UiWindow, ProgressForeImageCoversTheValuesPixelsAtEveryScale) {
+  TestWindow window(Skin("bktrans=\"true\"", R"(<VerticalLayout>
+      <Progress name="bar" width="490" height="6" foreimage="file='fore.svg'"/>
+      <Control/>
+    </VerticalLayout>)"),
+                    L"progress");
+  window.AddFile(L"fore.svg",
+                 "<svg xmlns='http://www.w3.org/2000/svg' width='490' height='6'>"
+                 "<rect width='490' height='6' fill='#FF0000'/></svg>");
+  ASSERT_TRUE(window.Open());
+  CPaintManagerUI& pm = window.Pm();
+  auto* bar = static_cast<CProgressUI*>(pm.FindControl(L"bar"));
+  ASSERT_NE(nullptr, bar);
+  for (int dpi : {120, 168}) {
+    pm.SetDPI(dpi);
+    pm.Paint();
+    RECT rc = bar->GetPos();
+    const int width = rc.right - rc.left;
+    bar->SetValue(1);
+    pm.Paint();
+    const size_t descriptors = pm.GetImageDescriptorCount();
+    for (int value = 1; value <= 100; ++value) {
+      bar->SetValue(value);
+      pm.Paint();
+      int covered = 0;
+      for (LONG x = rc.left; x < rc.left + width + 2; ++x) {
+        if ((BackPixel(pm, x, rc.top + 1) >> 24) != 0) ++covered;
+      }
+      EXPECT_EQ(value * width / 100, covered) << dpi << " DPI, value " << value;
+    }
+    EXPECT_EQ(descriptors, pm.GetImageDescriptorCount());  // one parse serves every value
+    uitest::SaveShots(pm, window.GetHWND(), "uiwindow-progress-" + std::to_string(dpi));
+  }
+  pm.SetDPI(96);
+}
+
 TEST(UiWindow, TheShadowLiesOutsideTheWindowAndFollowsIt) {
   TestWindow window(Skin("bktrans=\"true\" showshadow=\"true\"", kShowcase), L"shadow");
   ASSERT_TRUE(window.Open(700, 100));
