@@ -3,7 +3,7 @@
 #include "uiext/uiparse.h"
 #include "uitoolkit/uimanager.h"
 
-CButtonUI::CButtonUI() { m_uTextStyle = DT_SINGLELINE | DT_VCENTER | DT_CENTER; }
+CButtonUI::CButtonUI() : CStateImages(this) { m_uTextStyle = DT_SINGLELINE | DT_VCENTER | DT_CENTER; }
 
 const wchar_t* CButtonUI::GetClass() const { return L"ButtonUI"; }
 
@@ -22,11 +22,7 @@ bool CButtonUI::Activate() {
   return true;
 }
 
-void CButtonUI::SetNormalImage(const std::wstring& image) { m_sNormalImage = image; Invalidate(); }
-void CButtonUI::SetHotImage(const std::wstring& image) { m_sHotImage = image; Invalidate(); }
 void CButtonUI::SetPushedImage(const std::wstring& image) { m_sPushedImage = image; Invalidate(); }
-void CButtonUI::SetFocusedImage(const std::wstring& image) { m_sFocusedImage = image; Invalidate(); }
-void CButtonUI::SetDisabledImage(const std::wstring& image) { m_sDisabledImage = image; Invalidate(); }
 
 void CButtonUI::SetEnabled(bool enabled) {
   CLabelUI::SetEnabled(enabled);
@@ -148,16 +144,9 @@ void CButtonUI::PaintText(HDC hdc) {
 }
 
 void CButtonUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
-  if (name == L"normalimage") {
-    SetNormalImage(value);
-  } else if (name == L"hotimage") {
-    SetHotImage(value);
-  } else if (name == L"pushedimage") {
+  if (SetStateImageAttribute(name, value)) return;
+  if (name == L"pushedimage") {
     SetPushedImage(value);
-  } else if (name == L"focusedimage") {
-    SetFocusedImage(value);
-  } else if (name == L"disabledimage") {
-    SetDisabledImage(value);
   } else if (name == L"hottextcolor") {
     SetHotTextColor(ParseColor(value));
   } else if (name == L"pushedtextcolor") {

@@ -326,6 +326,12 @@ void CControlUI::PaintColor(HDC hdc, DWORD color) {
   CRenderEngine::DrawRoundColor(hdc, m_rcItem, round.cx, round.cy, color);
 }
 
+void CControlUI::TrackHot(const TEventUI& event) {
+  if (event.Type != UIEVENT_MOUSEENTER && event.Type != UIEVENT_MOUSELEAVE) return;
+  m_bHot = event.Type == UIEVENT_MOUSEENTER;
+  Invalidate();
+}
+
 void CControlUI::PaintBkColor(HDC hdc) {
   if (m_dwBackColor2 != 0) {
     CRenderEngine::DrawGradient(hdc, m_rcItem, m_dwBackColor, m_dwBackColor2, true);

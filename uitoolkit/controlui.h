@@ -180,6 +180,9 @@ class CControlUI {
   // Scales a 100 % length by the window's scale (as is without a window).
   int Scale(int value) const;
   void PaintColor(HDC hdc, DWORD color);
+  // Hot tracking for controls that show a hot state: mouse enter sets m_bHot and
+  // mouse leave clears it, each with a repaint; other events change nothing.
+  void TrackHot(const TEventUI& event);
 
   CPaintManagerUI* m_pManager = nullptr;
   CControlUI* m_pParent = nullptr;
@@ -202,6 +205,7 @@ class CControlUI {
   bool m_bKeyboardEnabled = true;
   bool m_bMenuUsed = false;
   bool m_bFocused = false;
+  bool m_bHot = false;
   bool m_bFloat = false;
   bool m_bUpdateNeeded = true;
   bool m_bInited = false;

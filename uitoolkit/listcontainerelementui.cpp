@@ -32,15 +32,8 @@ void CListContainerElementUI::DoEvent(TEventUI& event) {
       case UIEVENT_BUTTONUP:
       case UIEVENT_RBUTTONUP:
         return;
-      case UIEVENT_MOUSEENTER:
-        m_bHot = true;
-        Invalidate();
-        break;
-      case UIEVENT_MOUSELEAVE:
-        m_bHot = false;
-        Invalidate();
-        break;
       default:
+        TrackHot(event);
         break;
     }
   }

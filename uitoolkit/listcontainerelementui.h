@@ -28,7 +28,6 @@ class CListContainerElementUI : public CHorizontalLayoutUI, public IListItemUI {
 
  private:
   bool m_bSelected = false;
-  bool m_bHot = false;
   DWORD m_dwSelectedBkColor = 0;
   DWORD m_dwHotBkColor = 0;
   std::wstring m_sSelectedImage;

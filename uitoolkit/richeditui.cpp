@@ -33,7 +33,7 @@ bool IsMouseButtonDown(UINT msg) {
 
 }  // namespace
 
-CRichEditUI::CRichEditUI() {
+CRichEditUI::CRichEditUI() : CStateImages(this) {
   // A classic rich edit until the skin says otherwise.
   m_options.multiLine = true;
   m_options.richText = true;
@@ -148,26 +148,6 @@ void CRichEditUI::GetSel(long* start, long* end) const {
   }
   if (start) *start = 0;
   if (end) *end = 0;
-}
-
-void CRichEditUI::SetNormalImage(const std::wstring& image) {
-  m_sNormalImage = image;
-  Invalidate();
-}
-
-void CRichEditUI::SetHotImage(const std::wstring& image) {
-  m_sHotImage = image;
-  Invalidate();
-}
-
-void CRichEditUI::SetFocusedImage(const std::wstring& image) {
-  m_sFocusedImage = image;
-  Invalidate();
-}
-
-void CRichEditUI::SetDisabledImage(const std::wstring& image) {
-  m_sDisabledImage = image;
-  Invalidate();
 }
 
 RECT CRichEditUI::GetTextPadding() const {
@@ -302,15 +282,8 @@ void CRichEditUI::DoEvent(TEventUI& event) {
         m_pHost->OnTimer(UINT(event.wParam));
       }
       return;
-    case UIEVENT_MOUSEENTER:
-      m_bHot = true;
-      Invalidate();
-      break;
-    case UIEVENT_MOUSELEAVE:
-      m_bHot = false;
-      Invalidate();
-      break;
     default:
+      TrackHot(event);
       break;
   }
   CContainerUI::DoEvent(event);
