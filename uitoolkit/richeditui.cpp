@@ -440,15 +440,16 @@ bool CRichEditUI::ShowEditMenu(POINT screen) {
   auto state = [](bool on) { return UINT(MF_STRING | (on ? MF_ENABLED : MF_GRAYED)); };
   HMENU menu = ::CreatePopupMenu();
   if (!menu) return false;
-  ::AppendMenuW(menu, state(canUndo && writable), kUndo, L"撤销(&U)");
-  ::AppendMenuW(menu, state(canRedo && writable), kRedo, L"重做(&R)");
+  const EditMenuTexts& texts = m_pManager->GetEditMenuTexts();
+  ::AppendMenuW(menu, state(canUndo && writable), kUndo, texts.undo.c_str());
+  ::AppendMenuW(menu, state(canRedo && writable), kRedo, texts.redo.c_str());
   ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  ::AppendMenuW(menu, state(selection && writable && !secret), kCut, L"剪切(&T)");
-  ::AppendMenuW(menu, state(selection && !secret), kCopy, L"复制(&C)");
-  ::AppendMenuW(menu, state(canPaste && writable), kPaste, L"粘贴(&P)");
-  ::AppendMenuW(menu, state(selection && writable), kClear, L"删除(&D)");
+  ::AppendMenuW(menu, state(selection && writable && !secret), kCut, texts.cut.c_str());
+  ::AppendMenuW(menu, state(selection && !secret), kCopy, texts.copy.c_str());
+  ::AppendMenuW(menu, state(canPaste && writable), kPaste, texts.paste.c_str());
+  ::AppendMenuW(menu, state(selection && writable), kClear, texts.clear.c_str());
   ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  ::AppendMenuW(menu, state(!m_sText.empty()), kSelectAll, L"全选(&A)");
+  ::AppendMenuW(menu, state(!m_sText.empty()), kSelectAll, texts.selectAll.c_str());
   HWND window = m_pManager->GetPaintWindow();
   CControlWatch self(this);  // the menu's loop runs the window's handlers
   UINT command = UINT(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON,
