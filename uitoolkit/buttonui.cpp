@@ -95,7 +95,7 @@ void CButtonUI::DoEvent(TEventUI& event) {
   CLabelUI::DoEvent(event);
 }
 
-void CButtonUI::PaintBkColor(HDC hdc) {
+void CButtonUI::PaintBkColor(const CPaintSurface& surface) {
   DWORD color = 0;
   if (!IsEnabled()) {
     color = m_dwDisabledBkColor;
@@ -105,13 +105,13 @@ void CButtonUI::PaintBkColor(HDC hdc) {
     color = m_dwHotBkColor;
   }
   if (color != 0) {
-    PaintColor(hdc, color);
+    PaintColor(surface, color);
   } else {
-    CLabelUI::PaintBkColor(hdc);
+    CLabelUI::PaintBkColor(surface);
   }
 }
 
-void CButtonUI::PaintStatusImage(HDC hdc) {
+void CButtonUI::PaintStatusImage(const CPaintSurface& surface) {
   const std::wstring* image = nullptr;
   if (!IsEnabled()) {
     image = &m_sDisabledImage;
@@ -122,11 +122,11 @@ void CButtonUI::PaintStatusImage(HDC hdc) {
   } else if ((m_uButtonState & UISTATE_FOCUSED) != 0) {
     image = &m_sFocusedImage;
   }
-  if (image && !image->empty() && DrawImage(hdc, *image)) return;
-  if (!m_sNormalImage.empty()) DrawImage(hdc, m_sNormalImage);
+  if (image && !image->empty() && DrawImage(surface, *image)) return;
+  if (!m_sNormalImage.empty()) DrawImage(surface, m_sNormalImage);
 }
 
-void CButtonUI::PaintText(HDC hdc) {
+void CButtonUI::PaintText(const CPaintSurface& surface) {
   DWORD color = m_dwTextColor;
   int font = m_iFont;
   if (!IsEnabled()) {
@@ -140,7 +140,7 @@ void CButtonUI::PaintText(HDC hdc) {
   } else if ((m_uButtonState & UISTATE_FOCUSED) != 0) {
     if (m_dwFocusedTextColor != 0) color = m_dwFocusedTextColor;
   }
-  PaintTextWith(hdc, color, font);
+  PaintTextWith(surface, color, font);
 }
 
 void CButtonUI::SetAttribute(const std::wstring& name, const std::wstring& value) {

@@ -34,9 +34,9 @@ class CButtonUI : public CLabelUI, public CStateImages {
 
   void SetEnabled(bool enabled = true) override;
   void DoEvent(TEventUI& event) override;
-  void PaintBkColor(HDC hdc) override;
-  void PaintStatusImage(HDC hdc) override;
-  void PaintText(HDC hdc) override;
+  void PaintBkColor(const CPaintSurface& surface) override;
+  void PaintStatusImage(const CPaintSurface& surface) override;
+  void PaintText(const CPaintSurface& surface) override;
   void SetAttribute(const std::wstring& name, const std::wstring& value) override;
 
  protected:

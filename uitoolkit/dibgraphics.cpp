@@ -6,8 +6,6 @@
 
 #include <algorithm>
 
-#include "uitoolkit/renderengine.h"
-
 namespace {
 ULONG_PTR g_gdiplusToken = 0;
 
@@ -58,20 +56,18 @@ void DibGraphics::StopGdiplus() {
   g_gdiplusToken = 0;
 }
 
-DibGraphics::DibGraphics(HDC hdc) {
+DibGraphics::DibGraphics(const CPaintSurface& surface) {
   if (!StartGdiplus()) return;
-  int width, height, stride;
-  DWORD* pixels = CRenderEngine::GetDibPixels(hdc, &width, &height, &stride);
-  if (pixels) {
-    m_bitmap.reset(new Gdiplus::Bitmap(width, height, stride, PixelFormat32bppPARGB,
+  if (DWORD* pixels = surface.Pixels()) {
+    m_bitmap.reset(new Gdiplus::Bitmap(surface.width, surface.height, surface.stride, PixelFormat32bppPARGB,
                                        reinterpret_cast<BYTE*>(pixels)));
     m_graphics.reset(new Gdiplus::Graphics(m_bitmap.get()));
     RECT clip;
-    if (::GetClipBox(hdc, &clip) != ERROR) {
+    if (::GetClipBox(surface.dc, &clip) != ERROR) {
       m_graphics->SetClip(Gdiplus::Rect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
     }
   } else {
-    m_graphics.reset(new Gdiplus::Graphics(hdc));
+    m_graphics.reset(new Gdiplus::Graphics(surface.dc));
   }
   if (m_graphics->GetLastStatus() != Gdiplus::Ok) m_graphics.reset();
 }

@@ -22,8 +22,8 @@ class CListContainerElementUI : public CHorizontalLayoutUI, public IListItemUI {
   bool Select(bool select, bool triggerEvent = true) override;
 
   void DoEvent(TEventUI& event) override;
-  void PaintBkColor(HDC hdc) override;
-  void PaintStatusImage(HDC hdc) override;
+  void PaintBkColor(const CPaintSurface& surface) override;
+  void PaintStatusImage(const CPaintSurface& surface) override;
   void SetAttribute(const std::wstring& name, const std::wstring& value) override;
 
  private:

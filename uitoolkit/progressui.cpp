@@ -48,7 +48,7 @@ RECT CProgressUI::GetForeImageRect() const {
   return rc;
 }
 
-void CProgressUI::PaintForeImage(HDC hdc) {
+void CProgressUI::PaintForeImage(const CPaintSurface& surface) {
   if (m_sForeImage.empty() || m_nValue <= m_nMin || !m_pManager) return;
   const ImageDescriptor* parsed = m_pManager->GetImageDescriptor(m_sForeImage, L"");
   if (!parsed) return;
@@ -63,7 +63,7 @@ void CProgressUI::PaintForeImage(HDC hdc) {
                           m_pManager->UnscaleValue(image.dest.right), m_pManager->UnscaleValue(image.dest.bottom)};
     }
   }
-  CRenderEngine::DrawImage(hdc, m_pManager, m_rcItem, m_rcPaint, image);
+  CRenderEngine::DrawImage(surface, m_pManager, m_rcItem, m_rcPaint, image);
 }
 
 void CProgressUI::SetAttribute(const std::wstring& name, const std::wstring& value) {

@@ -23,7 +23,7 @@ class CProgressUI : public CLabelUI {
   // the fore image's destination (and, when not stretched, its source part).
   RECT GetForeImageRect() const;
 
-  void PaintForeImage(HDC hdc) override;
+  void PaintForeImage(const CPaintSurface& surface) override;
   void SetAttribute(const std::wstring& name, const std::wstring& value) override;
 
  private:

@@ -13,6 +13,7 @@
 #include "uitoolkit/renderengine.h"
 #include "uitoolkit/skinextensions.h"
 #include "uitoolkit/uimanager.h"
+#include "utility/base/dib32.h"
 
 namespace {
 const UINT kMidEllipsis = DT_MIDELLIPSIS_UI;
@@ -32,7 +33,7 @@ void DrawTextGdiBlended(HDC hdc, HFONT font, const RECT& rc, const std::wstring&
   const int w = area.right - area.left, h = area.bottom - area.top;
 
   void* scratchBits = nullptr;
-  HBITMAP scratch = CRenderEngine::CreateDib32(w, h, &scratchBits);
+  HBITMAP scratch = CreateDib32(w, h, &scratchBits);
   if (!scratch) return;
   HDC mem = ::CreateCompatibleDC(hdc);
   HGDIOBJ oldBitmap = ::SelectObject(mem, scratch);
@@ -67,21 +68,21 @@ void DrawTextGdiBlended(HDC hdc, HFONT font, const RECT& rc, const std::wstring&
   ::SelectObject(mem, oldFont);
   ::SelectObject(mem, oldBitmap);
   ::DeleteDC(mem);
-  CRenderEngine::UnregisterTopDownDib(scratch);
   ::DeleteObject(scratch);
 }
 
-void DrawTextGdi(HDC hdc, HFONT font, RECT& rc, const std::wstring& text, DWORD color, UINT style) {
+void DrawTextGdi(const CPaintSurface& surface, HFONT font, RECT& rc, const std::wstring& text, DWORD color,
+                 UINT style) {
+  HDC hdc = surface.dc;
   if ((style & DT_CALCRECT) != 0) {
     HGDIOBJ old = ::SelectObject(hdc, font);
     ::DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &rc, style & ~kMidEllipsis);
     ::SelectObject(hdc, old);
     return;
   }
-  int width, height, stride;
-  DWORD* pixels = CRenderEngine::GetDibPixels(hdc, &width, &height, &stride);
-  if (pixels) {
-    DrawTextGdiBlended(hdc, font, rc, text, color, style, pixels, width, height, stride);
+  if (DWORD* pixels = surface.Pixels()) {
+    DrawTextGdiBlended(hdc, font, rc, text, color, style, pixels, surface.width, surface.height,
+                       surface.stride);
     return;
   }
   HGDIOBJ old = ::SelectObject(hdc, font);
@@ -115,8 +116,9 @@ void SetFormat(Gdiplus::StringFormat& format, UINT style) {
   }
 }
 
-void DrawTextGdiplus(HDC hdc, CPaintManagerUI* manager, HFONT hfont, RECT& rc, const std::wstring& text,
-                     DWORD color, UINT style) {
+void DrawTextGdiplus(const CPaintSurface& surface, CPaintManagerUI* manager, HFONT hfont, RECT& rc,
+                     const std::wstring& text, DWORD color, UINT style) {
+  HDC hdc = surface.dc;
   if (!DibGraphics::StartGdiplus()) return;
   // From the wide LOGFONT: the HFONT constructor goes through the ANSI form, which
   // loses a CJK face name.
@@ -142,7 +144,7 @@ void DrawTextGdiplus(HDC hdc, CPaintManagerUI* manager, HFONT hfont, RECT& rc, c
     rc.bottom = rc.top + static_cast<LONG>(std::ceil(bounds.Height));
     return;
   }
-  DibGraphics target(hdc);
+  DibGraphics target(surface);
   Gdiplus::Graphics* graphics = target.Get();
   if (!graphics) return;
   graphics->SetTextRenderingHint(
@@ -156,16 +158,17 @@ void DrawTextGdiplus(HDC hdc, CPaintManagerUI* manager, HFONT hfont, RECT& rc, c
 }
 }  // namespace
 
-std::wstring CRenderEngine::MidEllipsis(HDC hdc, CPaintManagerUI* manager, const RECT& rc,
+std::wstring CRenderEngine::MidEllipsis(const CPaintSurface& surface, CPaintManagerUI* manager, const RECT& rc,
                                         const std::wstring& text, int font, UINT style) {
   const UINT measureStyle = (style & ~kMidEllipsis) | DT_CALCRECT;
   return MiddleEllipsisText(text, rc.right - rc.left, [&](const std::wstring& candidate, RECT& measuring) {
-    DrawText(hdc, manager, measuring, candidate, 0, font, measureStyle);
+    DrawText(surface, manager, measuring, candidate, 0, font, measureStyle);
   });
 }
 
-void CRenderEngine::DrawText(HDC hdc, CPaintManagerUI* manager, RECT& rc, const std::wstring& text,
-                             DWORD color, int font, UINT style) {
+void CRenderEngine::DrawText(const CPaintSurface& surface, CPaintManagerUI* manager, RECT& rc,
+                             const std::wstring& text, DWORD color, int font, UINT style) {
+  HDC hdc = surface.dc;
   if (!manager || !hdc) return;
   if (text.empty()) {
     if ((style & DT_CALCRECT) != 0) {
@@ -183,13 +186,13 @@ void CRenderEngine::DrawText(HDC hdc, CPaintManagerUI* manager, RECT& rc, const 
     return;
   }
   if ((style & kMidEllipsis) != 0 && !measuring) {
-    std::wstring shortened = MidEllipsis(hdc, manager, rc, text, font, style);
-    DrawText(hdc, manager, rc, shortened, color, font, style & ~kMidEllipsis);
+    std::wstring shortened = MidEllipsis(surface, manager, rc, text, font, style);
+    DrawText(surface, manager, rc, shortened, color, font, style & ~kMidEllipsis);
     return;
   }
   if (manager->IsUseGdiplusText()) {
-    DrawTextGdiplus(hdc, manager, hfont, rc, text, color, style);
+    DrawTextGdiplus(surface, manager, hfont, rc, text, color, style);
   } else {
-    DrawTextGdi(hdc, hfont, rc, text, color, style);
+    DrawTextGdi(surface, hfont, rc, text, color, style);
   }
 }

@@ -289,15 +289,15 @@ void CRichEditUI::DoEvent(TEventUI& event) {
   CContainerUI::DoEvent(event);
 }
 
-void CRichEditUI::PaintBkColor(HDC hdc) {
+void CRichEditUI::PaintBkColor(const CPaintSurface& surface) {
   if (IsFocused() && m_dwFocusedBkColor != 0) {
-    PaintColor(hdc, m_dwFocusedBkColor);
+    PaintColor(surface, m_dwFocusedBkColor);
     return;
   }
-  CContainerUI::PaintBkColor(hdc);
+  CContainerUI::PaintBkColor(surface);
 }
 
-void CRichEditUI::PaintStatusImage(HDC hdc) {
+void CRichEditUI::PaintStatusImage(const CPaintSurface& surface) {
   const std::wstring* image = &m_sNormalImage;
   if (!IsEnabled()) {
     if (!m_sDisabledImage.empty()) image = &m_sDisabledImage;
@@ -306,25 +306,25 @@ void CRichEditUI::PaintStatusImage(HDC hdc) {
   } else if (m_bHot) {
     if (!m_sHotImage.empty()) image = &m_sHotImage;
   }
-  if (!image->empty()) DrawImage(hdc, *image);
+  if (!image->empty()) DrawImage(surface, *image);
 }
 
-void CRichEditUI::PaintText(HDC hdc) {
+void CRichEditUI::PaintText(const CPaintSurface& surface) {
   if (IsTipValueShown()) {
     RECT rc = GetTipValueRect();
     UINT style = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | m_uTipValueAlign;
     if (m_bTipValueEndEllipsis) style |= DT_END_ELLIPSIS;
-    CRenderEngine::DrawText(hdc, m_pManager, rc, m_sTipValue, m_dwTipValueColor, m_iFont, style);
+    CRenderEngine::DrawText(surface, m_pManager, rc, m_sTipValue, m_dwTipValueColor, m_iFont, style);
   }
   if (m_pHost) {
     if (m_bEnabledAlpha) {
-      m_pHost->Draw(hdc, m_rcPaint, false);
-      RestoreTextAlpha(hdc, GetTextArea());
+      m_pHost->Draw(surface.dc, m_rcPaint, false);
+      RestoreTextAlpha(surface.dc, GetTextArea());
     } else {
-      m_pHost->Draw(hdc, m_rcPaint);
+      m_pHost->Draw(surface.dc, m_rcPaint);
     }
   }
-  if (IsCaretPainted()) CRenderEngine::DrawColor(hdc, GetCaretRect(), GetCaretColor());
+  if (IsCaretPainted()) CRenderEngine::DrawColor(surface, GetCaretRect(), GetCaretColor());
 }
 
 // ---- window messages -------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "utility/base/dib32.h"
 #include "utility/base/systemlibrary.h"
 
 namespace {
@@ -45,15 +46,8 @@ struct Scratch {
   uint32_t* bits = nullptr;
 
   Scratch(int width, int height, bool topDown) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = topDown ? -height : height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* p = nullptr;
-    bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
+    bitmap = CreateDib32(width, height, &p, !topDown);
     if (!bitmap) return;
     dc = CreateCompatibleDC(nullptr);
     old = SelectObject(dc, bitmap);

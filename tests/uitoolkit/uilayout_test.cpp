@@ -316,7 +316,8 @@ TEST(UiLayout, AutoCalcWidthFitsTheTextAndItsPadding) {
 TEST(UiLayout, MiddleEllipsisShortensAroundTheMiddleUntilItFits) {
   CPaintManagerUI pm;
   pm.AddFont(0, L"微软雅黑", 12, false, false, false, false);
-  HDC hdc = ::GetDC(nullptr);
+  HDC screen = ::GetDC(nullptr);
+  const CPaintSurface hdc(screen);
   const UINT style = DT_SINGLELINE | DT_VCENTER;
   std::wstring text = L"C:\\Program Files\\MirelTarvo\\bin";
   RECT measure = {0, 0, 0, 0};
@@ -339,7 +340,7 @@ TEST(UiLayout, MiddleEllipsisShortensAroundTheMiddleUntilItFits) {
   RECT tiny = {0, 0, 1, 20};
   EXPECT_EQ(L"WWW", CRenderEngine::MidEllipsis(hdc, &pm, tiny, L"WWW", 0, style));  // nothing fits: unchanged
   EXPECT_EQ(text, CRenderEngine::MidEllipsis(hdc, &pm, tiny, text, 0, style));
-  ::ReleaseDC(nullptr, hdc);
+  ::ReleaseDC(nullptr, screen);
 }
 
 }  // namespace

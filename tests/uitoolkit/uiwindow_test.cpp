@@ -8,6 +8,7 @@
 #include "tests/uitoolkit/screenshot.h"
 #include "tests/uitoolkit/uitest_support.h"
 #include "uitoolkit/shadowwnd.h"
+#include "utility/base/dib32.h"
 
 namespace {
 using uitest::BackPixel;
@@ -117,7 +118,7 @@ TEST(UiWindow, RoundedBackgroundStaysInsideTheControlForAnyRadius) {
                         {20, 10},     {21, 11},     {1000, 5},  {5, 1000},    {0x7fffffff, 0x7fffffff},
                         {0x7fffffff, 3}, {3, 0x7fffffff}, {-0x7fffffff - 1, -0x7fffffff - 1}};
   void* bits = nullptr;
-  HBITMAP dib = CRenderEngine::CreateDib32(kW, kH, &bits);
+  HBITMAP dib = CreateDib32(kW, kH, &bits);
   ASSERT_NE(nullptr, dib);
   HDC dc = ::CreateCompatibleDC(nullptr);
   HGDIOBJ old = ::SelectObject(dc, dib);
@@ -132,7 +133,7 @@ TEST(UiWindow, RoundedBackgroundStaysInsideTheControlForAnyRadius) {
     control.SetBkColorRound(r);
     control.SetPos(kControl);
     RECT all = {0, 0, kW, kH};
-    control.DoPaint(dc, all);
+    control.DoPaint(CPaintSurface(dc, bits, kW, kH), all);
     ::GdiFlush();
     int outside = 0;
     for (int y = 0; y < kH; ++y) {
@@ -156,7 +157,6 @@ TEST(UiWindow, RoundedBackgroundStaysInsideTheControlForAnyRadius) {
   qtest::SaveScreenshot("uiwindow-round-radii.png", strip.data(), kW * n, kH);
   ::SelectObject(dc, old);
   ::DeleteDC(dc);
-  CRenderEngine::UnregisterTopDownDib(dib);
   ::DeleteObject(dib);
 }
 
@@ -352,9 +352,9 @@ TEST(UiWindow, ASkinWhoseBuildingThrowsRefusesTheWindow) {
 // A control that throws from its paint while armed.
 class CThrowingPaintUI : public CControlUI {
  public:
-  bool DoPaint(HDC hdc, const RECT& paint) override {
+  bool DoPaint(const CPaintSurface& surface, const RECT& paint) override {
     if (armed) throw std::runtime_error("paint failed");
-    return CControlUI::DoPaint(hdc, paint);
+    return CControlUI::DoPaint(surface, paint);
   }
   bool armed = false;
 };
