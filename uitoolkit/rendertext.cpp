@@ -12,64 +12,11 @@
 #include "uitoolkit/dibgraphics.h"
 #include "uitoolkit/renderengine.h"
 #include "uitoolkit/skinextensions.h"
+#include "uitoolkit/textalpha.h"
 #include "uitoolkit/uimanager.h"
-#include "utility/base/dib32.h"
 
 namespace {
 const UINT kMidEllipsis = DT_MIDELLIPSIS_UI;
-
-// GDI draws text with alpha 0: the text is drawn white on black into a scratch
-// bitmap, whose channels are then the coverage with which the colour is blended
-// into the target's premultiplied pixels.
-void DrawTextGdiBlended(HDC hdc, HFONT font, const RECT& rc, const std::wstring& text, DWORD color,
-                        UINT style, DWORD* pixels, int width, int height, int stride) {
-  RECT area = (style & DT_NOCLIP) != 0 ? RECT{0, 0, width, height} : rc;
-  RECT clip;
-  int kind = ::GetClipBox(hdc, &clip);
-  if (kind == NULLREGION) return;
-  RECT bounds = {0, 0, width, height};
-  if (kind != ERROR) ::IntersectRect(&bounds, &bounds, &clip);
-  if (!::IntersectRect(&area, &area, &bounds)) return;
-  const int w = area.right - area.left, h = area.bottom - area.top;
-
-  void* scratchBits = nullptr;
-  HBITMAP scratch = CreateDib32(w, h, &scratchBits);
-  if (!scratch) return;
-  HDC mem = ::CreateCompatibleDC(hdc);
-  HGDIOBJ oldBitmap = ::SelectObject(mem, scratch);
-  HGDIOBJ oldFont = ::SelectObject(mem, font);
-  ::SetBkMode(mem, TRANSPARENT);
-  ::SetTextColor(mem, RGB(255, 255, 255));
-  ::SetViewportOrgEx(mem, -area.left, -area.top, nullptr);
-  RECT r = rc;
-  ::DrawTextW(mem, text.c_str(), static_cast<int>(text.size()), &r, style & ~kMidEllipsis);
-  ::GdiFlush();
-
-  const DWORD ca = color >> 24;
-  const DWORD cr = (color >> 16) & 0xFF, cg = (color >> 8) & 0xFF, cb = color & 0xFF;
-  const DWORD* cover = static_cast<const DWORD*>(scratchBits);
-  for (int y = 0; y < h; ++y) {
-    DWORD* row = reinterpret_cast<DWORD*>(reinterpret_cast<BYTE*>(pixels) + (area.top + y) * stride);
-    for (int x = 0; x < w; ++x) {
-      DWORD c = cover[y * w + x];
-      if ((c & 0xFFFFFF) == 0) continue;
-      DWORD kb = (c & 0xFF) * ca / 255, kg = ((c >> 8) & 0xFF) * ca / 255, kr = ((c >> 16) & 0xFF) * ca / 255;
-      DWORD ka = std::max(kb, std::max(kg, kr));
-      DWORD d = row[area.left + x];
-      DWORD db = d & 0xFF, dg = (d >> 8) & 0xFF, dr = (d >> 16) & 0xFF, da = d >> 24;
-      DWORD ob = (cb * kb + db * (255 - kb)) / 255;
-      DWORD og = (cg * kg + dg * (255 - kg)) / 255;
-      DWORD orr = (cr * kr + dr * (255 - kr)) / 255;
-      DWORD oa = ka + da * (255 - ka) / 255;
-      oa = std::max(oa, std::max(ob, std::max(og, orr)));
-      row[area.left + x] = (oa << 24) | (orr << 16) | (og << 8) | ob;
-    }
-  }
-  ::SelectObject(mem, oldFont);
-  ::SelectObject(mem, oldBitmap);
-  ::DeleteDC(mem);
-  ::DeleteObject(scratch);
-}
 
 void DrawTextGdi(const CPaintSurface& surface, HFONT font, RECT& rc, const std::wstring& text, DWORD color,
                  UINT style) {
@@ -80,9 +27,8 @@ void DrawTextGdi(const CPaintSurface& surface, HFONT font, RECT& rc, const std::
     ::SelectObject(hdc, old);
     return;
   }
-  if (DWORD* pixels = surface.Pixels()) {
-    DrawTextGdiBlended(hdc, font, rc, text, color, style, pixels, surface.width, surface.height,
-                       surface.stride);
+  if (surface.HasPixels()) {
+    BlendGdiText(surface, font, rc, text, color, style & ~kMidEllipsis);
     return;
   }
   HGDIOBJ old = ::SelectObject(hdc, font);

@@ -5,6 +5,7 @@
 #include "uiext/uiparse.h"
 #include "uitoolkit/renderengine.h"
 #include "uitoolkit/resourcemanager.h"
+#include "uitoolkit/textalpha.h"
 #include "uitoolkit/uimanager.h"
 
 namespace {
@@ -318,10 +319,14 @@ void CRichEditUI::PaintText(const CPaintSurface& surface) {
   }
   if (m_pHost) {
     if (m_bEnabledAlpha) {
-      m_pHost->Draw(surface.dc, m_rcPaint, false);
+      m_pHost->Draw(surface.dc, m_rcPaint);
       RestoreTextAlpha(surface.dc, GetTextArea());
     } else {
-      m_pHost->Draw(surface.dc, m_rcPaint);
+      RECT area;
+      if (::IntersectRect(&area, &m_pHost->GetClientRect(), &m_rcPaint)) {
+        DrawKeepingTextAlpha(surface.dc, area, m_pHost->GetTextColor(),
+                             [&] { m_pHost->Draw(surface.dc, area); });
+      }
     }
   }
   if (IsCaretPainted()) CRenderEngine::DrawColor(surface, GetCaretRect(), GetCaretColor());
