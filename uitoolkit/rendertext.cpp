@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "uiext/outlinetext.h"
+#include "uiext/textformat.h"
 #include "uitoolkit/dibgraphics.h"
 #include "uitoolkit/renderengine.h"
 #include "uitoolkit/skinextensions.h"
@@ -41,25 +42,11 @@ void DrawTextGdi(const CPaintSurface& surface, HFONT font, RECT& rc, const std::
 }
 
 void SetFormat(Gdiplus::StringFormat& format, UINT style) {
-  INT flags = 0;
-  if ((style & DT_SINGLELINE) != 0) flags |= Gdiplus::StringFormatFlagsNoWrap;
-  if ((style & DT_NOCLIP) != 0) flags |= Gdiplus::StringFormatFlagsNoClip;
-  format.SetFormatFlags(flags);
-  if ((style & DT_END_ELLIPSIS) != 0) format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
-  if ((style & DT_CENTER) != 0) {
-    format.SetAlignment(Gdiplus::StringAlignmentCenter);
-  } else if ((style & DT_RIGHT) != 0) {
-    format.SetAlignment(Gdiplus::StringAlignmentFar);
-  } else {
-    format.SetAlignment(Gdiplus::StringAlignmentNear);
-  }
-  if ((style & DT_VCENTER) != 0) {
-    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-  } else if ((style & DT_BOTTOM) != 0) {
-    format.SetLineAlignment(Gdiplus::StringAlignmentFar);
-  } else {
-    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
-  }
+  const TextFormatStyle read = TextFormatFromStyle(style);
+  format.SetFormatFlags(read.flags);
+  if (read.endEllipsis) format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
+  format.SetAlignment(read.align);
+  format.SetLineAlignment(read.lineAlign);
 }
 
 void DrawTextGdiplus(const CPaintSurface& surface, CPaintManagerUI* manager, HFONT hfont, RECT& rc,
