@@ -7,8 +7,6 @@
 #include <algorithm>
 
 namespace {
-ULONG_PTR g_gdiplusToken = 0;
-
 Gdiplus::Color ToColor(DWORD c) {
   return Gdiplus::Color(static_cast<BYTE>(c >> 24), static_cast<BYTE>(c >> 16),
                         static_cast<BYTE>(c >> 8), static_cast<BYTE>(c));
@@ -44,20 +42,7 @@ void AddRoundFigure(Gdiplus::GraphicsPath& path, const RECT& rc, int rx, int ry)
 }
 }  // namespace
 
-bool DibGraphics::StartGdiplus() {
-  if (g_gdiplusToken) return true;
-  Gdiplus::GdiplusStartupInput input;
-  return Gdiplus::GdiplusStartup(&g_gdiplusToken, &input, nullptr) == Gdiplus::Ok;
-}
-
-void DibGraphics::StopGdiplus() {
-  if (!g_gdiplusToken) return;
-  Gdiplus::GdiplusShutdown(g_gdiplusToken);
-  g_gdiplusToken = 0;
-}
-
 DibGraphics::DibGraphics(const CPaintSurface& surface) {
-  if (!StartGdiplus()) return;
   if (DWORD* pixels = surface.Pixels()) {
     m_bitmap.reset(new Gdiplus::Bitmap(surface.width, surface.height, surface.stride, PixelFormat32bppPARGB,
                                        reinterpret_cast<BYTE*>(pixels)));

@@ -52,7 +52,6 @@ void SetFormat(Gdiplus::StringFormat& format, UINT style) {
 void DrawTextGdiplus(const CPaintSurface& surface, CPaintManagerUI* manager, HFONT hfont, RECT& rc,
                      const std::wstring& text, DWORD color, UINT style) {
   HDC hdc = surface.dc;
-  if (!DibGraphics::StartGdiplus()) return;
   // From the wide LOGFONT: the HFONT constructor goes through the ANSI form, which
   // loses a CJK face name.
   LOGFONTW logfont = {};
@@ -60,7 +59,9 @@ void DrawTextGdiplus(const CPaintSurface& surface, CPaintManagerUI* manager, HFO
   Gdiplus::Font font(hdc, &logfont);
   // The typographic format: no extra padding around the text, so a text measured
   // to fit a width is drawn whole in it.
-  std::unique_ptr<Gdiplus::StringFormat> format(Gdiplus::StringFormat::GenericTypographic()->Clone());
+  const Gdiplus::StringFormat* typographic = Gdiplus::StringFormat::GenericTypographic();
+  if (!typographic) return;  // GDI+ is not running
+  std::unique_ptr<Gdiplus::StringFormat> format(typographic->Clone());
   if (!format) return;
   SetFormat(*format, style);
   const int length = static_cast<int>(text.size());

@@ -31,6 +31,7 @@ struct TFontInfo {
   TEXTMETRICW tm = {};
 };
 
+// Draws with GDI+, which the process must have started (CGdiplusSession).
 class CPaintManagerUI {
  public:
   CPaintManagerUI();
