@@ -173,9 +173,8 @@ bool CRenderEngine::DrawImage(const CPaintSurface& surface, CPaintManagerUI* man
 }
 
 void CRenderEngine::DrawImage(const CPaintSurface& surface, const LoadedImage& image, const RECT& dst,
-                              const RECT& paint,
-                              const RECT& src, const RECT& corner, BYTE fade, bool hole, bool xtiled,
-                              bool ytiled) {
+                              const RECT& paint, const RECT& src, const RECT& corner, BYTE fade, bool hole,
+                              bool xtiled, bool ytiled) {
   RECT meet;
   if (!::IntersectRect(&meet, &dst, &paint) || fade == 0) return;
   HDC mem = ::CreateCompatibleDC(surface.dc);
