@@ -57,11 +57,11 @@ void CProgressUI::PaintForeImage(const CPaintSurface& surface) {
   if (!m_bStretchForeImage) {
     // The same part of the image: its own pixels when it is the scale's variant,
     // else 100 % units.
-    image.source = image.dest;
-    if (!image.scaledVariant) {
-      image.source = RECT{m_pManager->UnscaleValue(image.dest.left), m_pManager->UnscaleValue(image.dest.top),
-                          m_pManager->UnscaleValue(image.dest.right), m_pManager->UnscaleValue(image.dest.bottom)};
-    }
+    const RECT& d = image.dest;
+    auto unscale = [this](LONG v) { return m_pManager->UnscaleValue(v); };
+    image.source = d;
+    if (!image.scaledVariant)
+      image.source = RECT{unscale(d.left), unscale(d.top), unscale(d.right), unscale(d.bottom)};
   }
   CRenderEngine::DrawImage(surface, m_pManager, m_rcItem, m_rcPaint, image);
 }

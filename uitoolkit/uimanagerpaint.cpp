@@ -94,8 +94,9 @@ void CPaintManagerUI::Paint() {
   // what was drawn is shown.
   int saved = ::SaveDC(m_hDcOffscreen);
   ::IntersectClipRect(m_hDcOffscreen, dirty.left, dirty.top, dirty.right, dirty.bottom);
+  const CPaintSurface surface(m_hDcOffscreen, m_pOffscreenBits, m_szOffscreen.cx, m_szOffscreen.cy);
   try {
-    m_pRoot->DoPaint(CPaintSurface(m_hDcOffscreen, m_pOffscreenBits, m_szOffscreen.cx, m_szOffscreen.cy), dirty);
+    m_pRoot->DoPaint(surface, dirty);
   } catch (...) {
   }
   ::RestoreDC(m_hDcOffscreen, saved);

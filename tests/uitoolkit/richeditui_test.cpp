@@ -499,7 +499,8 @@ TEST(RichEditWindow, RightClickShowsTheEditMenuUnlessWantMenuIsOff) {
     Field f(want ? "text=\"abc\"" : "text=\"abc\" WantMenu=\"false\"", L"richedit-menu");
     ASSERT_TRUE(f.opened);
     // The window names the items.
-    f.pm().SetEditMenuTexts(EditMenuTexts{L"Undo", L"Redo", L"Cut", L"Copy", L"Paste", L"Delete", L"Select all"});
+    f.pm().SetEditMenuTexts(
+        EditMenuTexts{L"Undo", L"Redo", L"Cut", L"Copy", L"Paste", L"Delete", L"Select all"});
     MenuWatch watch;
     const RECT& rc = f.edit->GetPos();
     f.Click(rc.left + 40, (rc.top + rc.bottom) / 2, WM_RBUTTONDOWN, WM_RBUTTONUP);

@@ -268,7 +268,8 @@ TEST(UiLayout, ProgressForeImageCoversTheValuesPixels) {
     EXPECT_EQ(100, p->GetMaxValue());
     p->SetValue(c.value);
     RECT fore = p->GetForeImageRect();
-    EXPECT_TRUE(::EqualRect(&c.fore, &fore)) << c.dpi << " " << c.value << ": " << fore.right << "," << fore.bottom;
+    EXPECT_TRUE(::EqualRect(&c.fore, &fore))
+        << c.dpi << " " << c.value << ": " << fore.right << "," << fore.bottom;
   }
   CProgressUI p;
   p.SetValue(150);
