@@ -15,8 +15,9 @@ struct Scratch {
   HBITMAP bitmap = nullptr;
   HGDIOBJ old = nullptr;
   uint32_t* bits = nullptr;
+  int width, height;
 
-  Scratch(int width, int height, bool topDown) {
+  Scratch(int width, int height, bool topDown) : width(width), height(height) {
     void* p = nullptr;
     bitmap = CreateDib32(width, height, &p, !topDown);
     if (!bitmap) return;
@@ -32,6 +33,12 @@ struct Scratch {
     if (bitmap) DeleteObject(bitmap);
   }
   bool ok() const { return bits != nullptr; }
+  // The scratch's size of `from` at `at`'s top left copied in, ready to be read.
+  void CopyIn(HDC from, const RECT& at) {
+    BitBlt(dc, 0, 0, width, height, from, at.left, at.top, SRCCOPY);
+    GdiFlush();
+  }
+  void CopyOut(HDC to, const RECT& at) const { BitBlt(to, at.left, at.top, width, height, dc, 0, 0, SRCCOPY); }
 };
 
 inline uint32_t Alpha(uint32_t p) { return p >> 24; }
@@ -143,8 +150,7 @@ void DrawKeepingTextAlpha(HDC dc, const RECT& area, COLORREF textColor, const st
   int w = area.right - area.left, h = area.bottom - area.top;
   Scratch scratch(w, h, true);
   if (!scratch.ok()) return;
-  BitBlt(scratch.dc, 0, 0, w, h, dc, area.left, area.top, SRCCOPY);
-  GdiFlush();
+  scratch.CopyIn(dc, area);
   size_t count = size_t(w) * h;
   std::vector<uint32_t> original(scratch.bits, scratch.bits + count);
   // GDI draws with alpha 0 over an opaque background: the text goes onto the
@@ -154,17 +160,16 @@ void DrawKeepingTextAlpha(HDC dc, const RECT& area, COLORREF textColor, const st
   int luma = (((text >> 16) & 0xFF) * 3 + ((text >> 8) & 0xFF) * 6 + (text & 0xFF)) / 10;
   uint32_t fill = luma < 128 ? 0xFFFFFFFFu : 0xFF000000u;
   MakeOpaque(original.data(), scratch.bits, count, fill);
-  BitBlt(dc, area.left, area.top, w, h, scratch.dc, 0, 0, SRCCOPY);
+  scratch.CopyOut(dc, area);
   // Drawn in place: the text services' selection drawing goes wrong in a DC whose
   // origin was moved.
   int saved = SaveDC(dc);
   IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
   draw();
   RestoreDC(dc, saved);
-  BitBlt(scratch.dc, 0, 0, w, h, dc, area.left, area.top, SRCCOPY);
-  GdiFlush();
+  scratch.CopyIn(dc, area);
   MergeDrawn(original.data(), scratch.bits, count, fill, text);
-  BitBlt(dc, area.left, area.top, w, h, scratch.dc, 0, 0, SRCCOPY);
+  scratch.CopyOut(dc, area);
 }
 
 void RestoreTextAlpha(uint32_t* pixels, size_t count) {
@@ -185,8 +190,7 @@ void RestoreTextAlpha(HDC dc, const RECT& area) {
   int w = area.right - area.left, h = area.bottom - area.top;
   Scratch copy(w, h, false);
   if (!copy.ok()) return;
-  BitBlt(copy.dc, 0, 0, w, h, dc, area.left, area.top, SRCCOPY);
-  GdiFlush();
+  copy.CopyIn(dc, area);
   RestoreTextAlpha(copy.bits, size_t(w) * h);
-  BitBlt(dc, area.left, area.top, w, h, copy.dc, 0, 0, SRCCOPY);
+  copy.CopyOut(dc, area);
 }
