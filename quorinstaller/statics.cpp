@@ -2,27 +2,17 @@
 // references afterwards, they only force the creation.
 #include <windows.h>
 
-#include <gdiplus.h>
-
 #include "quorinstaller/dlginstall/dlginstall.h"
 #include "statreport/mirelstatmodule.h"
+#include "uiext/gdiplussession.h"
 #include "utility/base/envhelper.h"
 #include "utility/quorscriptengine/quorscriptengine.h"
 
 namespace {
 
-struct GdiplusStartupHolder {
-  ULONG_PTR token = 0;
-  GdiplusStartupHolder() {
-    Gdiplus::GdiplusStartupInput input;  // version 1, no callback, nothing suppressed
-    Gdiplus::GdiplusStartup(&token, &input, nullptr);
-  }
-  ~GdiplusStartupHolder() { Gdiplus::GdiplusShutdown(token); }
-};
-
-GdiplusStartupHolder& GdiplusInitializer() {
-  static GdiplusStartupHolder holder;
-  return holder;
+CGdiplusSession& GdiplusInitializer() {
+  static CGdiplusSession session;
+  return session;
 }
 
 QuorScriptEngine& MakeEngine() {
@@ -33,7 +23,7 @@ QuorScriptEngine& MakeEngine() {
   }
 }
 
-GdiplusStartupHolder& g_gdiplus = GdiplusInitializer();
+CGdiplusSession& g_gdiplus = GdiplusInitializer();
 QuorScriptEngine& g_engine = MakeEngine();
 const bool g_statExitHook = CSingleT<MirelStatModule>::RegisterExitHook();
 const bool g_notifyMap = CDlgInstall::BuildNotifyMap();

@@ -67,6 +67,7 @@ void ImageDescriptor::Parse(const std::wstring& descriptorText, const std::wstri
       variant = true;
     }
   }
+  scaledVariant = variant;
 
   // Without a manager no key matches the per-scale names.
   const std::wstring destKey = context.manager ? ScaleKey(L"dest", context.scale) : L"";

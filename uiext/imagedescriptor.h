@@ -31,6 +31,7 @@ struct ImageDescriptor {
   bool xtiled = false;
   bool ytiled = false;
   bool hsl = false;
+  bool scaledVariant = false;  // the scale's variant file was taken: source and corner are its pixels
   SIZE iconSize = {0, 0};
   std::wstring iconAlign;
 

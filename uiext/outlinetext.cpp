@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "uiext/textformat.h"
+
 namespace {
 
 using namespace Gdiplus;
@@ -46,23 +48,11 @@ void DrawGlowingPath(GpGraphics* graphics, GpPath* path, ARGB textColor) {
 }
 
 void ApplyStyle(GpStringFormat* format, UINT style) {
-  if (style & DT_END_ELLIPSIS) GdipSetStringFormatTrimming(format, StringTrimmingEllipsisCharacter);
-  INT flags = 0;
-  if (style & DT_NOCLIP) flags |= StringFormatFlagsNoClip;
-  if (style & DT_SINGLELINE) flags |= StringFormatFlagsNoWrap;
-  GdipSetStringFormatFlags(format, flags);
-  StringAlignment align = StringAlignmentNear;
-  if (style & DT_CENTER)
-    align = StringAlignmentCenter;
-  else if (style & DT_RIGHT)
-    align = StringAlignmentFar;
-  GdipSetStringFormatAlign(format, align);
-  StringAlignment lineAlign = StringAlignmentNear;
-  if (style & DT_VCENTER)
-    lineAlign = StringAlignmentCenter;
-  else if (style & DT_BOTTOM)
-    lineAlign = StringAlignmentFar;
-  GdipSetStringFormatLineAlign(format, lineAlign);
+  const TextFormatStyle read = TextFormatFromStyle(style);
+  if (read.endEllipsis) GdipSetStringFormatTrimming(format, StringTrimmingEllipsisCharacter);
+  GdipSetStringFormatFlags(format, read.flags);
+  GdipSetStringFormatAlign(format, read.align);
+  GdipSetStringFormatLineAlign(format, read.lineAlign);
 }
 
 // From the font handle's logical font when it has one, else the dc's selected font.

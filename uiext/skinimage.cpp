@@ -7,6 +7,7 @@
 
 #include "uiext/imagecodecs.h"
 #include "uiext/svgrender.h"
+#include "utility/base/dib32.h"
 #include "utility/base/moduleresource.h"
 
 namespace {
@@ -27,19 +28,6 @@ unsigned char* SvgToRgba(const std::vector<unsigned char>& bytes, float scale, i
   std::vector<unsigned char> png;
   if (!EncodePngRgba(rendered.data(), *w, *h, &png)) return nullptr;
   return DecodeRgba(png.data(), png.size(), w, h);
-}
-
-HBITMAP CreateTopDownDib(int width, int height, void** bits) {
-  BITMAPINFO info;
-  std::memset(&info, 0, sizeof(info));
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  info.bmiHeader.biSizeImage = static_cast<DWORD>(width) * height * 4;
-  return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
 }
 
 }  // namespace
@@ -101,7 +89,7 @@ LoadedImage* DecodeSkinImage(const std::vector<unsigned char>& bytes, bool svg, 
                             : DecodeRgba(bytes.data(), bytes.size(), &width, &height);
   if (!rgba) return nullptr;
   void* bits = nullptr;
-  HBITMAP bitmap = CreateTopDownDib(width, height, &bits);
+  HBITMAP bitmap = CreateDib32(width, height, &bits);
   if (!bitmap || !bits) {
     if (bitmap) DeleteObject(bitmap);
     FreeRgba(rgba);

@@ -3,7 +3,7 @@
 #include "uiext/uiparse.h"
 #include "uitoolkit/uimanager.h"
 
-CButtonUI::CButtonUI() { m_uTextStyle = DT_SINGLELINE | DT_VCENTER | DT_CENTER; }
+CButtonUI::CButtonUI() : CStateImages(this) { m_uTextStyle = DT_SINGLELINE | DT_VCENTER | DT_CENTER; }
 
 const wchar_t* CButtonUI::GetClass() const { return L"ButtonUI"; }
 
@@ -22,11 +22,7 @@ bool CButtonUI::Activate() {
   return true;
 }
 
-void CButtonUI::SetNormalImage(const std::wstring& image) { m_sNormalImage = image; Invalidate(); }
-void CButtonUI::SetHotImage(const std::wstring& image) { m_sHotImage = image; Invalidate(); }
 void CButtonUI::SetPushedImage(const std::wstring& image) { m_sPushedImage = image; Invalidate(); }
-void CButtonUI::SetFocusedImage(const std::wstring& image) { m_sFocusedImage = image; Invalidate(); }
-void CButtonUI::SetDisabledImage(const std::wstring& image) { m_sDisabledImage = image; Invalidate(); }
 
 void CButtonUI::SetEnabled(bool enabled) {
   CLabelUI::SetEnabled(enabled);
@@ -99,7 +95,7 @@ void CButtonUI::DoEvent(TEventUI& event) {
   CLabelUI::DoEvent(event);
 }
 
-void CButtonUI::PaintBkColor(HDC hdc) {
+void CButtonUI::PaintBkColor(const CPaintSurface& surface) {
   DWORD color = 0;
   if (!IsEnabled()) {
     color = m_dwDisabledBkColor;
@@ -109,13 +105,13 @@ void CButtonUI::PaintBkColor(HDC hdc) {
     color = m_dwHotBkColor;
   }
   if (color != 0) {
-    PaintColor(hdc, color);
+    PaintColor(surface, color);
   } else {
-    CLabelUI::PaintBkColor(hdc);
+    CLabelUI::PaintBkColor(surface);
   }
 }
 
-void CButtonUI::PaintStatusImage(HDC hdc) {
+void CButtonUI::PaintStatusImage(const CPaintSurface& surface) {
   const std::wstring* image = nullptr;
   if (!IsEnabled()) {
     image = &m_sDisabledImage;
@@ -126,11 +122,11 @@ void CButtonUI::PaintStatusImage(HDC hdc) {
   } else if ((m_uButtonState & UISTATE_FOCUSED) != 0) {
     image = &m_sFocusedImage;
   }
-  if (image && !image->empty() && DrawImage(hdc, *image)) return;
-  if (!m_sNormalImage.empty()) DrawImage(hdc, m_sNormalImage);
+  if (image && !image->empty() && DrawImage(surface, *image)) return;
+  if (!m_sNormalImage.empty()) DrawImage(surface, m_sNormalImage);
 }
 
-void CButtonUI::PaintText(HDC hdc) {
+void CButtonUI::PaintText(const CPaintSurface& surface) {
   DWORD color = m_dwTextColor;
   int font = m_iFont;
   if (!IsEnabled()) {
@@ -144,20 +140,13 @@ void CButtonUI::PaintText(HDC hdc) {
   } else if ((m_uButtonState & UISTATE_FOCUSED) != 0) {
     if (m_dwFocusedTextColor != 0) color = m_dwFocusedTextColor;
   }
-  PaintTextWith(hdc, color, font);
+  PaintTextWith(surface, color, font);
 }
 
 void CButtonUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
-  if (name == L"normalimage") {
-    SetNormalImage(value);
-  } else if (name == L"hotimage") {
-    SetHotImage(value);
-  } else if (name == L"pushedimage") {
+  if (SetStateImageAttribute(name, value)) return;
+  if (name == L"pushedimage") {
     SetPushedImage(value);
-  } else if (name == L"focusedimage") {
-    SetFocusedImage(value);
-  } else if (name == L"disabledimage") {
-    SetDisabledImage(value);
   } else if (name == L"hottextcolor") {
     SetHotTextColor(ParseColor(value));
   } else if (name == L"pushedtextcolor") {

@@ -2,6 +2,7 @@
 // A label that is pressed: normal, hot, pushed, focused and disabled images, text
 // colours and background colours; "click" on a release inside after a press.
 #include "uitoolkit/labelui.h"
+#include "uitoolkit/stateimages.h"
 
 // Button state bits.
 const UINT UISTATE_FOCUSED = 0x01;
@@ -9,7 +10,7 @@ const UINT UISTATE_HOT = 0x04;
 const UINT UISTATE_PUSHED = 0x08;
 const UINT UISTATE_CAPTURED = 0x40;
 
-class CButtonUI : public CLabelUI {
+class CButtonUI : public CLabelUI, public CStateImages {
  public:
   CButtonUI();  // text centred by default
   const wchar_t* GetClass() const override;
@@ -20,16 +21,8 @@ class CButtonUI : public CLabelUI {
   bool Activate() override;
   UINT GetButtonState() const { return m_uButtonState; }
 
-  const std::wstring& GetNormalImage() const { return m_sNormalImage; }
-  void SetNormalImage(const std::wstring& image);
-  const std::wstring& GetHotImage() const { return m_sHotImage; }
-  void SetHotImage(const std::wstring& image);
   const std::wstring& GetPushedImage() const { return m_sPushedImage; }
   void SetPushedImage(const std::wstring& image);
-  const std::wstring& GetFocusedImage() const { return m_sFocusedImage; }
-  void SetFocusedImage(const std::wstring& image);
-  const std::wstring& GetDisabledImage() const { return m_sDisabledImage; }
-  void SetDisabledImage(const std::wstring& image);
   void SetHotTextColor(DWORD color) { m_dwHotTextColor = color; Invalidate(); }
   void SetPushedTextColor(DWORD color) { m_dwPushedTextColor = color; Invalidate(); }
   void SetFocusedTextColor(DWORD color) { m_dwFocusedTextColor = color; Invalidate(); }
@@ -41,18 +34,14 @@ class CButtonUI : public CLabelUI {
 
   void SetEnabled(bool enabled = true) override;
   void DoEvent(TEventUI& event) override;
-  void PaintBkColor(HDC hdc) override;
-  void PaintStatusImage(HDC hdc) override;
-  void PaintText(HDC hdc) override;
+  void PaintBkColor(const CPaintSurface& surface) override;
+  void PaintStatusImage(const CPaintSurface& surface) override;
+  void PaintText(const CPaintSurface& surface) override;
   void SetAttribute(const std::wstring& name, const std::wstring& value) override;
 
  protected:
   UINT m_uButtonState = 0;
-  std::wstring m_sNormalImage;
-  std::wstring m_sHotImage;
   std::wstring m_sPushedImage;
-  std::wstring m_sFocusedImage;
-  std::wstring m_sDisabledImage;
   DWORD m_dwHotTextColor = 0;
   DWORD m_dwPushedTextColor = 0;
   DWORD m_dwFocusedTextColor = 0;

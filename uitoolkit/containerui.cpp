@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "uiext/imagedescriptor.h"
 #include "uiext/uiparse.h"
 #include "uitoolkit/listcontainerelementui.h"
 #include "uitoolkit/renderengine.h"
@@ -233,29 +234,26 @@ void CContainerUI::PlaceChildrenFilling(bool includeHidden) {
   }
 }
 
-bool CContainerUI::DoPaint(HDC hdc, const RECT& paint) {
-  if (!CControlUI::DoPaint(hdc, paint)) return false;
+bool CContainerUI::DoPaint(const CPaintSurface& surface, const RECT& paint) {
+  if (!CControlUI::DoPaint(surface, paint)) return false;
   RECT clip = m_rcPaint;
-  int saved = ::SaveDC(hdc);
-  ::IntersectClipRect(hdc, clip.left, clip.top, clip.right, clip.bottom);
+  int saved = ::SaveDC(surface.dc);
+  ::IntersectClipRect(surface.dc, clip.left, clip.top, clip.right, clip.bottom);
   for (CControlUI* item : m_items) {
     if (!item->IsVisible()) continue;
     RECT childPaint;
     if (!::IntersectRect(&childPaint, &clip, &item->GetPos())) continue;
-    item->DoPaint(hdc, childPaint);
+    item->DoPaint(surface, childPaint);
   }
   if (m_bDragSelecting && !m_sSelRangeImage.empty() && m_pManager) {
-    RECT sel = m_rcSelection;
-    int left = m_pManager->UnscaleValue(sel.left - m_rcItem.left);
-    int top = m_pManager->UnscaleValue(sel.top - m_rcItem.top);
-    int width = m_pManager->UnscaleValue(sel.right - sel.left);
-    int height = m_pManager->UnscaleValue(sel.bottom - sel.top);
-    wchar_t modifier[96];
-    swprintf(modifier, 96, L"dest='%d,%d,%d,%d'", left, top, left + width, top + height);
-    DrawImage(hdc, m_sSelRangeImage, modifier);
-    m_pManager->RemoveImageDescriptor(m_sSelRangeImage, modifier);
+    if (const ImageDescriptor* parsed = m_pManager->GetImageDescriptor(m_sSelRangeImage, L"")) {
+      ImageDescriptor image = *parsed;
+      image.dest = RECT{m_rcSelection.left - m_rcItem.left, m_rcSelection.top - m_rcItem.top,
+                        m_rcSelection.right - m_rcItem.left, m_rcSelection.bottom - m_rcItem.top};
+      CRenderEngine::DrawImage(surface, m_pManager, m_rcItem, m_rcPaint, image);
+    }
   }
-  ::RestoreDC(hdc, saved);
+  ::RestoreDC(surface.dc, saved);
   return true;
 }
 

@@ -62,7 +62,7 @@ class CContainerUI : public CControlUI {
   void SetVisible(bool visible = true) override;
   void SetInternVisible(bool visible = true) override;
   void SetPos(RECT rc, bool invalidate = true) override;
-  bool DoPaint(HDC hdc, const RECT& paint) override;
+  bool DoPaint(const CPaintSurface& surface, const RECT& paint) override;
   void DoEvent(TEventUI& event) override;
   void SetAttribute(const std::wstring& name, const std::wstring& value) override;
   void SwitchRes(unsigned set) override;

@@ -310,51 +310,58 @@ void CControlUI::EndDragMove() {
   if (m_pManager) m_pManager->SendNotify(this, L"dragmoveend");
 }
 
-bool CControlUI::DoPaint(HDC hdc, const RECT& paint) {
+bool CControlUI::DoPaint(const CPaintSurface& surface, const RECT& paint) {
   if (!::IntersectRect(&m_rcPaint, &paint, &m_rcItem)) return false;
-  PaintBkColor(hdc);
-  PaintBkImage(hdc);
-  PaintStatusImage(hdc);
-  PaintForeImage(hdc);
-  PaintText(hdc);
-  PaintBorder(hdc);
+  PaintBkColor(surface);
+  PaintBkImage(surface);
+  PaintStatusImage(surface);
+  PaintForeImage(surface);
+  PaintText(surface);
+  PaintBorder(surface);
   return true;
 }
 
-void CControlUI::PaintColor(HDC hdc, DWORD color) {
+void CControlUI::PaintColor(const CPaintSurface& surface, DWORD color) {
   SIZE round = GetBkColorRound();
-  CRenderEngine::DrawRoundColor(hdc, m_rcItem, round.cx, round.cy, color);
+  CRenderEngine::DrawRoundColor(surface, m_rcItem, round.cx, round.cy, color);
 }
 
-void CControlUI::PaintBkColor(HDC hdc) {
+void CControlUI::TrackHot(const TEventUI& event) {
+  if (event.Type != UIEVENT_MOUSEENTER && event.Type != UIEVENT_MOUSELEAVE) return;
+  m_bHot = event.Type == UIEVENT_MOUSEENTER;
+  Invalidate();
+}
+
+void CControlUI::PaintBkColor(const CPaintSurface& surface) {
   if (m_dwBackColor2 != 0) {
-    CRenderEngine::DrawGradient(hdc, m_rcItem, m_dwBackColor, m_dwBackColor2, true);
+    CRenderEngine::DrawGradient(surface, m_rcItem, m_dwBackColor, m_dwBackColor2, true);
   } else if (m_dwBackColor != 0) {
-    PaintColor(hdc, m_dwBackColor);
+    PaintColor(surface, m_dwBackColor);
   }
 }
 
-void CControlUI::PaintBkImage(HDC hdc) {
-  if (!m_sBkImage.empty()) DrawImage(hdc, m_sBkImage);
+void CControlUI::PaintBkImage(const CPaintSurface& surface) {
+  if (!m_sBkImage.empty()) DrawImage(surface, m_sBkImage);
 }
 
-void CControlUI::PaintForeImage(HDC hdc) {
-  if (!m_sForeImage.empty()) DrawImage(hdc, m_sForeImage);
+void CControlUI::PaintForeImage(const CPaintSurface& surface) {
+  if (!m_sForeImage.empty()) DrawImage(surface, m_sForeImage);
 }
 
-void CControlUI::PaintBorder(HDC hdc) {
+void CControlUI::PaintBorder(const CPaintSurface& surface) {
   int size = GetBorderSize();
   if (size <= 0 || (m_dwBorderColor >> 24) == 0) return;
   SIZE round = GetBorderRound();
   if (round.cx > 0 || round.cy > 0) {
-    CRenderEngine::DrawRoundRect(hdc, m_rcItem, size, round.cx, round.cy, m_dwBorderColor);
+    CRenderEngine::DrawRoundRect(surface, m_rcItem, size, round.cx, round.cy, m_dwBorderColor);
   } else {
-    CRenderEngine::DrawRect(hdc, m_rcItem, size, m_dwBorderColor);
+    CRenderEngine::DrawRect(surface, m_rcItem, size, m_dwBorderColor);
   }
 }
 
-bool CControlUI::DrawImage(HDC hdc, const std::wstring& descriptor, const std::wstring& modifier) {
-  return CRenderEngine::DrawImage(hdc, m_pManager, m_rcItem, m_rcPaint, descriptor, modifier);
+bool CControlUI::DrawImage(const CPaintSurface& surface, const std::wstring& descriptor,
+                           const std::wstring& modifier) {
+  return CRenderEngine::DrawImage(surface, m_pManager, m_rcItem, m_rcPaint, descriptor, modifier);
 }
 
 void CControlUI::SetDPIPadding(bool on) {

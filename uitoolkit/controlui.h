@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "uitoolkit/paintsurface.h"
 #include "uitoolkit/uidefs.h"
 
 class CPaintManagerUI;
@@ -142,15 +143,16 @@ class CControlUI {
   // Events and painting.
   virtual void DoEvent(TEventUI& event);
   // Paints the control where it meets paint; false when nothing of it was there.
-  virtual bool DoPaint(HDC hdc, const RECT& paint);
-  virtual void PaintBkColor(HDC hdc);
-  virtual void PaintBkImage(HDC hdc);
-  virtual void PaintStatusImage(HDC) {}
-  virtual void PaintForeImage(HDC hdc);
-  virtual void PaintText(HDC) {}
-  virtual void PaintBorder(HDC hdc);
+  virtual bool DoPaint(const CPaintSurface& surface, const RECT& paint);
+  virtual void PaintBkColor(const CPaintSurface& surface);
+  virtual void PaintBkImage(const CPaintSurface& surface);
+  virtual void PaintStatusImage(const CPaintSurface&) {}
+  virtual void PaintForeImage(const CPaintSurface& surface);
+  virtual void PaintText(const CPaintSurface&) {}
+  virtual void PaintBorder(const CPaintSurface& surface);
   // Draws a descriptor over the control; false when nothing was drawn.
-  bool DrawImage(HDC hdc, const std::wstring& descriptor, const std::wstring& modifier = L"");
+  bool DrawImage(const CPaintSurface& surface, const std::wstring& descriptor,
+                 const std::wstring& modifier = L"");
 
   // Extensions.
   bool IsHorzPaddingCenter() const { return m_bHorzCenter; }
@@ -179,7 +181,10 @@ class CControlUI {
   RECT ScaleTextPadding(RECT padding) const;
   // Scales a 100 % length by the window's scale (as is without a window).
   int Scale(int value) const;
-  void PaintColor(HDC hdc, DWORD color);
+  void PaintColor(const CPaintSurface& surface, DWORD color);
+  // Hot tracking for controls that show a hot state: mouse enter sets m_bHot and
+  // mouse leave clears it, each with a repaint; other events change nothing.
+  void TrackHot(const TEventUI& event);
 
   CPaintManagerUI* m_pManager = nullptr;
   CControlUI* m_pParent = nullptr;
@@ -202,6 +207,7 @@ class CControlUI {
   bool m_bKeyboardEnabled = true;
   bool m_bMenuUsed = false;
   bool m_bFocused = false;
+  bool m_bHot = false;
   bool m_bFloat = false;
   bool m_bUpdateNeeded = true;
   bool m_bInited = false;

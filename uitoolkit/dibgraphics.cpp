@@ -6,11 +6,7 @@
 
 #include <algorithm>
 
-#include "uitoolkit/renderengine.h"
-
 namespace {
-ULONG_PTR g_gdiplusToken = 0;
-
 Gdiplus::Color ToColor(DWORD c) {
   return Gdiplus::Color(static_cast<BYTE>(c >> 24), static_cast<BYTE>(c >> 16),
                         static_cast<BYTE>(c >> 8), static_cast<BYTE>(c));
@@ -46,32 +42,17 @@ void AddRoundFigure(Gdiplus::GraphicsPath& path, const RECT& rc, int rx, int ry)
 }
 }  // namespace
 
-bool DibGraphics::StartGdiplus() {
-  if (g_gdiplusToken) return true;
-  Gdiplus::GdiplusStartupInput input;
-  return Gdiplus::GdiplusStartup(&g_gdiplusToken, &input, nullptr) == Gdiplus::Ok;
-}
-
-void DibGraphics::StopGdiplus() {
-  if (!g_gdiplusToken) return;
-  Gdiplus::GdiplusShutdown(g_gdiplusToken);
-  g_gdiplusToken = 0;
-}
-
-DibGraphics::DibGraphics(HDC hdc) {
-  if (!StartGdiplus()) return;
-  int width, height, stride;
-  DWORD* pixels = CRenderEngine::GetDibPixels(hdc, &width, &height, &stride);
-  if (pixels) {
-    m_bitmap.reset(new Gdiplus::Bitmap(width, height, stride, PixelFormat32bppPARGB,
+DibGraphics::DibGraphics(const CPaintSurface& surface) {
+  if (DWORD* pixels = surface.Pixels()) {
+    m_bitmap.reset(new Gdiplus::Bitmap(surface.width, surface.height, surface.stride, PixelFormat32bppPARGB,
                                        reinterpret_cast<BYTE*>(pixels)));
     m_graphics.reset(new Gdiplus::Graphics(m_bitmap.get()));
     RECT clip;
-    if (::GetClipBox(hdc, &clip) != ERROR) {
+    if (::GetClipBox(surface.dc, &clip) != ERROR) {
       m_graphics->SetClip(Gdiplus::Rect(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top));
     }
   } else {
-    m_graphics.reset(new Gdiplus::Graphics(hdc));
+    m_graphics.reset(new Gdiplus::Graphics(surface.dc));
   }
   if (m_graphics->GetLastStatus() != Gdiplus::Ok) m_graphics.reset();
 }

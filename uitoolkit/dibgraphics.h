@@ -1,10 +1,12 @@
 #pragma once
-// A GDI+ graphics object drawing into the premultiplied pixels of the DIB section
-// selected into a DC (so alpha comes out right), or into the DC itself when it
-// holds none. Clipped to the DC's clip box. GDI+ is started on first use.
+// A GDI+ graphics object drawing into the premultiplied pixels of a paint surface
+// (so alpha comes out right), or into its DC when it has none. Clipped to the DC's
+// clip box. GDI+ must be running: the process starts it once (CGdiplusSession).
 #include <windows.h>
 
 #include <memory>
+
+#include "uitoolkit/paintsurface.h"
 
 namespace Gdiplus {
 class Bitmap;
@@ -13,7 +15,7 @@ class Graphics;
 
 class DibGraphics {
  public:
-  explicit DibGraphics(HDC hdc);
+  explicit DibGraphics(const CPaintSurface& surface);
   ~DibGraphics();
   DibGraphics(const DibGraphics&) = delete;
   DibGraphics& operator=(const DibGraphics&) = delete;
@@ -24,10 +26,6 @@ class DibGraphics {
   // The rounded background figure (see CRenderEngine::DrawRoundColor).
   void FillRound(const RECT& rc, int rx, int ry, DWORD color);
   void StrokeRound(const RECT& rc, int size, int rx, int ry, DWORD color);
-
-  // Starts GDI+ once for the toolkit; StopGdiplus undoes it.
-  static bool StartGdiplus();
-  static void StopGdiplus();
 
  private:
   std::unique_ptr<Gdiplus::Bitmap> m_bitmap;

@@ -62,7 +62,7 @@ SIZE CLabelUI::EstimateSize(SIZE available) {
     HDC hdc = m_pManager->GetPaintDC();
     bool own = hdc == nullptr;
     if (own) hdc = ::GetDC(nullptr);
-    CRenderEngine::DrawText(hdc, m_pManager, measure, m_sText, m_dwTextColor, m_iFont,
+    CRenderEngine::DrawText(CPaintSurface(hdc), m_pManager, measure, m_sText, m_dwTextColor, m_iFont,
                             (m_uTextStyle & ~DT_MIDELLIPSIS_UI & ~DT_END_ELLIPSIS) | DT_CALCRECT |
                                 DT_SINGLELINE);
     if (own) ::ReleaseDC(nullptr, hdc);
@@ -73,7 +73,7 @@ SIZE CLabelUI::EstimateSize(SIZE available) {
   return size;
 }
 
-void CLabelUI::PaintTextWith(HDC hdc, DWORD color, int font) {
+void CLabelUI::PaintTextWith(const CPaintSurface& surface, DWORD color, int font) {
   if (m_sText.empty()) return;
   RECT padding = GetTextPadding();
   RECT rc = m_rcItem;
@@ -81,13 +81,13 @@ void CLabelUI::PaintTextWith(HDC hdc, DWORD color, int font) {
   rc.top += padding.top;
   rc.right -= padding.right;
   rc.bottom -= padding.bottom;
-  CRenderEngine::DrawText(hdc, m_pManager, rc, m_sText, color, font, m_uTextStyle);
+  CRenderEngine::DrawText(surface, m_pManager, rc, m_sText, color, font, m_uTextStyle);
 }
 
-void CLabelUI::PaintText(HDC hdc) {
+void CLabelUI::PaintText(const CPaintSurface& surface) {
   DWORD color = m_dwTextColor;
   if (!IsEnabled() && m_dwDisabledTextColor != 0) color = m_dwDisabledTextColor;
-  PaintTextWith(hdc, color, m_iFont);
+  PaintTextWith(surface, color, m_iFont);
 }
 
 void CLabelUI::SetAttribute(const std::wstring& name, const std::wstring& value) {

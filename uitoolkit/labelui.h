@@ -25,12 +25,12 @@ class CLabelUI : public CControlUI {
   void SetAutoCalcWidth(bool on);
 
   SIZE EstimateSize(SIZE available) override;
-  void PaintText(HDC hdc) override;
+  void PaintText(const CPaintSurface& surface) override;
   void SetAttribute(const std::wstring& name, const std::wstring& value) override;
 
  protected:
   // Draws the text in the given colour and font inside the text padding.
-  void PaintTextWith(HDC hdc, DWORD color, int font);
+  void PaintTextWith(const CPaintSurface& surface, DWORD color, int font);
 
   DWORD m_dwTextColor = 0;
   DWORD m_dwDisabledTextColor = 0;

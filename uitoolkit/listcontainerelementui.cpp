@@ -32,36 +32,29 @@ void CListContainerElementUI::DoEvent(TEventUI& event) {
       case UIEVENT_BUTTONUP:
       case UIEVENT_RBUTTONUP:
         return;
-      case UIEVENT_MOUSEENTER:
-        m_bHot = true;
-        Invalidate();
-        break;
-      case UIEVENT_MOUSELEAVE:
-        m_bHot = false;
-        Invalidate();
-        break;
       default:
+        TrackHot(event);
         break;
     }
   }
   CHorizontalLayoutUI::DoEvent(event);
 }
 
-void CListContainerElementUI::PaintBkColor(HDC hdc) {
+void CListContainerElementUI::PaintBkColor(const CPaintSurface& surface) {
   if (m_bSelected && m_dwSelectedBkColor != 0) {
-    PaintColor(hdc, m_dwSelectedBkColor);
+    PaintColor(surface, m_dwSelectedBkColor);
   } else if (m_bHot && m_dwHotBkColor != 0) {
-    PaintColor(hdc, m_dwHotBkColor);
+    PaintColor(surface, m_dwHotBkColor);
   } else {
-    CHorizontalLayoutUI::PaintBkColor(hdc);
+    CHorizontalLayoutUI::PaintBkColor(surface);
   }
 }
 
-void CListContainerElementUI::PaintStatusImage(HDC hdc) {
+void CListContainerElementUI::PaintStatusImage(const CPaintSurface& surface) {
   if (m_bSelected && !m_sSelectedImage.empty()) {
-    DrawImage(hdc, m_sSelectedImage);
+    DrawImage(surface, m_sSelectedImage);
   } else if (m_bHot && !m_sHotImage.empty()) {
-    DrawImage(hdc, m_sHotImage);
+    DrawImage(surface, m_sHotImage);
   }
 }
 

@@ -22,13 +22,12 @@ class CListContainerElementUI : public CHorizontalLayoutUI, public IListItemUI {
   bool Select(bool select, bool triggerEvent = true) override;
 
   void DoEvent(TEventUI& event) override;
-  void PaintBkColor(HDC hdc) override;
-  void PaintStatusImage(HDC hdc) override;
+  void PaintBkColor(const CPaintSurface& surface) override;
+  void PaintStatusImage(const CPaintSurface& surface) override;
   void SetAttribute(const std::wstring& name, const std::wstring& value) override;
 
  private:
   bool m_bSelected = false;
-  bool m_bHot = false;
   DWORD m_dwSelectedBkColor = 0;
   DWORD m_dwHotBkColor = 0;
   std::wstring m_sSelectedImage;

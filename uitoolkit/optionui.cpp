@@ -69,15 +69,15 @@ bool COptionUI::Activate() {
   return true;
 }
 
-void COptionUI::PaintBkColor(HDC hdc) {
+void COptionUI::PaintBkColor(const CPaintSurface& surface) {
   if (m_bSelected && m_dwSelectedBkColor != 0) {
-    PaintColor(hdc, m_dwSelectedBkColor);
+    PaintColor(surface, m_dwSelectedBkColor);
   } else {
-    CButtonUI::PaintBkColor(hdc);
+    CButtonUI::PaintBkColor(surface);
   }
 }
 
-void COptionUI::PaintStatusImage(HDC hdc) {
+void COptionUI::PaintStatusImage(const CPaintSurface& surface) {
   if (m_bSelected) {
     const std::wstring* image = &m_sSelectedImage;
     if ((m_uButtonState & UISTATE_PUSHED) != 0 && !m_sSelectedPushedImage.empty()) {
@@ -85,24 +85,24 @@ void COptionUI::PaintStatusImage(HDC hdc) {
     } else if ((m_uButtonState & (UISTATE_HOT | UISTATE_PUSHED)) != 0 && !m_sSelectedHotImage.empty()) {
       image = &m_sSelectedHotImage;
     }
-    if (!image->empty() && DrawImage(hdc, *image)) return;
+    if (!image->empty() && DrawImage(surface, *image)) return;
   }
-  CButtonUI::PaintStatusImage(hdc);
+  CButtonUI::PaintStatusImage(surface);
 }
 
-void COptionUI::PaintForeImage(HDC hdc) {
+void COptionUI::PaintForeImage(const CPaintSurface& surface) {
   if (m_bSelected && !m_sSelectedForeImage.empty()) {
-    DrawImage(hdc, m_sSelectedForeImage);
+    DrawImage(surface, m_sSelectedForeImage);
   } else {
-    CButtonUI::PaintForeImage(hdc);
+    CButtonUI::PaintForeImage(surface);
   }
 }
 
-void COptionUI::PaintText(HDC hdc) {
+void COptionUI::PaintText(const CPaintSurface& surface) {
   if (m_bSelected && m_dwSelectedTextColor != 0 && IsEnabled()) {
-    PaintTextWith(hdc, m_dwSelectedTextColor, m_iFont);
+    PaintTextWith(surface, m_dwSelectedTextColor, m_iFont);
   } else {
-    CButtonUI::PaintText(hdc);
+    CButtonUI::PaintText(surface);
   }
 }
 

@@ -31,10 +31,10 @@ class COptionUI : public CButtonUI {
   DWORD GetSelectedBkColor() const { return m_dwSelectedBkColor; }
   void SetSelectedBkColor(DWORD color) { m_dwSelectedBkColor = color; }
 
-  void PaintBkColor(HDC hdc) override;
-  void PaintStatusImage(HDC hdc) override;
-  void PaintForeImage(HDC hdc) override;
-  void PaintText(HDC hdc) override;
+  void PaintBkColor(const CPaintSurface& surface) override;
+  void PaintStatusImage(const CPaintSurface& surface) override;
+  void PaintForeImage(const CPaintSurface& surface) override;
+  void PaintText(const CPaintSurface& surface) override;
   void SetAttribute(const std::wstring& name, const std::wstring& value) override;
   void SwitchRes(unsigned set) override;
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "uiext/imagedescriptor.h"
 #include "uiext/uiparse.h"
+#include "uitoolkit/renderengine.h"
 #include "uitoolkit/uimanager.h"
 
 const wchar_t* CProgressUI::GetClass() const { return L"ProgressUI"; }
@@ -31,7 +33,7 @@ void CProgressUI::SetValue(int value) {
   Invalidate();
 }
 
-std::wstring CProgressUI::GetForeImageModifier() const {
+RECT CProgressUI::GetForeImageRect() const {
   int width = m_rcItem.right - m_rcItem.left;
   int height = m_rcItem.bottom - m_rcItem.top;
   int span = m_nMax - m_nMin;
@@ -43,25 +45,25 @@ std::wstring CProgressUI::GetForeImageModifier() const {
       rc.top = height - static_cast<int>(static_cast<long long>(m_nValue - m_nMin) * height / span);
     }
   }
-  if (m_pManager) {
-    rc.left = m_pManager->UnscaleValue(rc.left);
-    rc.top = m_pManager->UnscaleValue(rc.top);
-    rc.right = m_pManager->UnscaleValue(rc.right);
-    rc.bottom = m_pManager->UnscaleValue(rc.bottom);
-  }
-  wchar_t modifier[128];
-  if (m_bStretchForeImage) {
-    swprintf(modifier, 128, L"dest='%ld,%ld,%ld,%ld'", rc.left, rc.top, rc.right, rc.bottom);
-  } else {
-    swprintf(modifier, 128, L"dest='%ld,%ld,%ld,%ld' source='%ld,%ld,%ld,%ld'", rc.left, rc.top,
-             rc.right, rc.bottom, rc.left, rc.top, rc.right, rc.bottom);
-  }
-  return modifier;
+  return rc;
 }
 
-void CProgressUI::PaintForeImage(HDC hdc) {
-  if (m_sForeImage.empty() || m_nValue <= m_nMin) return;
-  DrawImage(hdc, m_sForeImage, GetForeImageModifier());
+void CProgressUI::PaintForeImage(const CPaintSurface& surface) {
+  if (m_sForeImage.empty() || m_nValue <= m_nMin || !m_pManager) return;
+  const ImageDescriptor* parsed = m_pManager->GetImageDescriptor(m_sForeImage, L"");
+  if (!parsed) return;
+  ImageDescriptor image = *parsed;
+  image.dest = GetForeImageRect();
+  if (!m_bStretchForeImage) {
+    // The same part of the image: its own pixels when it is the scale's variant,
+    // else 100 % units.
+    const RECT& d = image.dest;
+    auto unscale = [this](LONG v) { return m_pManager->UnscaleValue(v); };
+    image.source = d;
+    if (!image.scaledVariant)
+      image.source = RECT{unscale(d.left), unscale(d.top), unscale(d.right), unscale(d.bottom)};
+  }
+  CRenderEngine::DrawImage(surface, m_pManager, m_rcItem, m_rcPaint, image);
 }
 
 void CProgressUI::SetAttribute(const std::wstring& name, const std::wstring& value) {

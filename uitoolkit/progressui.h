@@ -1,7 +1,6 @@
 #pragma once
 // A label with a value in a range (0 to 100 by default) whose fore image covers the
-// part of the control the value reaches (drawn with a "dest" modifier in 100 %
-// units).
+// part of the control the value reaches.
 #include "uitoolkit/labelui.h"
 
 class CProgressUI : public CLabelUI {
@@ -20,10 +19,11 @@ class CProgressUI : public CLabelUI {
   int GetValue() const { return m_nValue; }
   // Kept inside the range.
   void SetValue(int value);
-  // The modifier the fore image is drawn with at the current value.
-  std::wstring GetForeImageModifier() const;
+  // The part of the control the value reaches, in pixels relative to the control:
+  // the fore image's destination (and, when not stretched, its source part).
+  RECT GetForeImageRect() const;
 
-  void PaintForeImage(HDC hdc) override;
+  void PaintForeImage(const CPaintSurface& surface) override;
   void SetAttribute(const std::wstring& name, const std::wstring& value) override;
 
  private:

@@ -2,7 +2,6 @@
 #include "uitoolkit/renderengine.h"
 
 #include <algorithm>
-#include <set>
 
 #include "uitoolkit/dibgraphics.h"
 #include "uitoolkit/uimanager.h"
@@ -78,83 +77,40 @@ void BlendCell(HDC dst, const RECT& d, HDC src, const RECT& s, const RECT& paint
 }
 }  // namespace
 
-namespace {
-std::set<HGDIOBJ>& TopDownDibs() {
-  static std::set<HGDIOBJ> dibs;
-  return dibs;
-}
-}  // namespace
-
-void CRenderEngine::RegisterTopDownDib(HBITMAP bitmap) { TopDownDibs().insert(bitmap); }
-void CRenderEngine::UnregisterTopDownDib(HBITMAP bitmap) { TopDownDibs().erase(bitmap); }
-
-HBITMAP CRenderEngine::CreateDib32(int width, int height, void** bits) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
-  if (bitmap) RegisterTopDownDib(bitmap);
-  return bitmap;
-}
-
-DWORD* CRenderEngine::GetDibPixels(HDC hdc, int* width, int* height, int* stride) {
-  if (!hdc) return nullptr;
-  HGDIOBJ bitmap = ::GetCurrentObject(hdc, OBJ_BITMAP);
-  DIBSECTION ds;
-  if (!bitmap || ::GetObjectW(bitmap, sizeof(ds), &ds) != sizeof(ds)) return nullptr;
-  if (ds.dsBm.bmBitsPixel != 32 || !ds.dsBm.bmBits) return nullptr;
-  ::GdiFlush();
-  *width = ds.dsBm.bmWidth;
-  *height = std::abs(ds.dsBm.bmHeight);
-  BYTE* bits = static_cast<BYTE*>(ds.dsBm.bmBits);
-  int rowBytes = ds.dsBm.bmWidthBytes;
-  if (ds.dsBmih.biHeight > 0 && TopDownDibs().count(bitmap) == 0) {  // bottom-up: row 0 is last in memory
-    bits += static_cast<size_t>(*height - 1) * rowBytes;
-    rowBytes = -rowBytes;
-  }
-  *stride = rowBytes;
-  return reinterpret_cast<DWORD*>(bits);
-}
-
-void CRenderEngine::DrawColor(HDC hdc, const RECT& rcIn, DWORD color) {
+void CRenderEngine::DrawColor(const CPaintSurface& surface, const RECT& rcIn, DWORD color) {
   if (Alpha(color) == 0) return;
-  int width, height, stride;
-  DWORD* pixels = GetDibPixels(hdc, &width, &height, &stride);
   RECT rc = rcIn;
-  if (!pixels) {
+  if (!surface.Pixels()) {
     if (Alpha(color) == 255) {
       HBRUSH brush = ::CreateSolidBrush(RGB(Red(color), Green(color), Blue(color)));
-      ::FillRect(hdc, &rc, brush);
+      ::FillRect(surface.dc, &rc, brush);
       ::DeleteObject(brush);
     } else {
-      DibGraphics graphics(hdc);
+      DibGraphics graphics(surface);
       graphics.FillRect(rc, color);
     }
     return;
   }
-  if (!ClipToTarget(hdc, width, height, &rc)) return;
+  if (!ClipToTarget(surface.dc, surface.width, surface.height, &rc)) return;
   DWORD src = Premultiply(color);
   for (LONG y = rc.top; y < rc.bottom; ++y) {
-    DWORD* row = reinterpret_cast<DWORD*>(reinterpret_cast<BYTE*>(pixels) + y * stride);
+    DWORD* row = surface.Row(y);
     for (LONG x = rc.left; x < rc.right; ++x) row[x] = Over(src, row[x]);
   }
 }
 
-void CRenderEngine::DrawRoundColor(HDC hdc, const RECT& rc, int rx, int ry, DWORD color) {
+void CRenderEngine::DrawRoundColor(const CPaintSurface& surface, const RECT& rc, int rx, int ry, DWORD color) {
   if (Alpha(color) == 0 || rc.right <= rc.left || rc.bottom <= rc.top) return;
   if (rx == 0 && ry == 0) {
-    DrawColor(hdc, rc, color);
+    DrawColor(surface, rc, color);
     return;
   }
-  DibGraphics graphics(hdc);
+  DibGraphics graphics(surface);
   graphics.FillRound(rc, rx, ry, color);
 }
 
-void CRenderEngine::DrawGradient(HDC hdc, const RECT& rc, DWORD first, DWORD second, bool vertical) {
+void CRenderEngine::DrawGradient(const CPaintSurface& surface, const RECT& rc, DWORD first, DWORD second,
+                                 bool vertical) {
   int steps = vertical ? rc.bottom - rc.top : rc.right - rc.left;
   if (steps <= 0) return;
   for (int i = 0; i < steps; ++i) {
@@ -165,32 +121,33 @@ void CRenderEngine::DrawGradient(HDC hdc, const RECT& rc, DWORD first, DWORD sec
     }
     RECT line = vertical ? RECT{rc.left, rc.top + i, rc.right, rc.top + i + 1}
                          : RECT{rc.left + i, rc.top, rc.left + i + 1, rc.bottom};
-    DrawColor(hdc, line, mixed);
+    DrawColor(surface, line, mixed);
   }
 }
 
-void CRenderEngine::DrawRect(HDC hdc, const RECT& rc, int size, DWORD color) {
-  DrawColor(hdc, RECT{rc.left, rc.top, rc.right, rc.top + size}, color);
-  DrawColor(hdc, RECT{rc.left, rc.bottom - size, rc.right, rc.bottom}, color);
-  DrawColor(hdc, RECT{rc.left, rc.top + size, rc.left + size, rc.bottom - size}, color);
-  DrawColor(hdc, RECT{rc.right - size, rc.top + size, rc.right, rc.bottom - size}, color);
+void CRenderEngine::DrawRect(const CPaintSurface& surface, const RECT& rc, int size, DWORD color) {
+  DrawColor(surface, RECT{rc.left, rc.top, rc.right, rc.top + size}, color);
+  DrawColor(surface, RECT{rc.left, rc.bottom - size, rc.right, rc.bottom}, color);
+  DrawColor(surface, RECT{rc.left, rc.top + size, rc.left + size, rc.bottom - size}, color);
+  DrawColor(surface, RECT{rc.right - size, rc.top + size, rc.right, rc.bottom - size}, color);
 }
 
-void CRenderEngine::DrawRoundRect(HDC hdc, const RECT& rc, int size, int rx, int ry, DWORD color) {
+void CRenderEngine::DrawRoundRect(const CPaintSurface& surface, const RECT& rc, int size, int rx, int ry,
+                                  DWORD color) {
   if (Alpha(color) == 0) return;
-  DibGraphics graphics(hdc);
+  DibGraphics graphics(surface);
   graphics.StrokeRound(rc, size, rx, ry, color);
 }
 
-bool CRenderEngine::DrawImage(HDC hdc, CPaintManagerUI* manager, const RECT& control,
+bool CRenderEngine::DrawImage(const CPaintSurface& surface, CPaintManagerUI* manager, const RECT& control,
                               const RECT& paint, const std::wstring& descriptor,
                               const std::wstring& modifier) {
   if (!manager || descriptor.empty()) return false;
   const ImageDescriptor* parsed = manager->GetImageDescriptor(descriptor, modifier);
-  return parsed && DrawImage(hdc, manager, control, paint, *parsed);
+  return parsed && DrawImage(surface, manager, control, paint, *parsed);
 }
 
-bool CRenderEngine::DrawImage(HDC hdc, CPaintManagerUI* manager, const RECT& control,
+bool CRenderEngine::DrawImage(const CPaintSurface& surface, CPaintManagerUI* manager, const RECT& control,
                               const RECT& paint, const ImageDescriptor& image) {
   if (!manager) return false;
   const LoadedImage* loaded = manager->GetImageEx(image.name, image.resourceType, image.mask, image.hsl);
@@ -210,17 +167,17 @@ bool CRenderEngine::DrawImage(HDC hdc, CPaintManagerUI* manager, const RECT& con
     src.right = std::min(src.right, whole.right);
     src.bottom = std::min(src.bottom, whole.bottom);
   }
-  DrawImage(hdc, *loaded, dst, paint, src, image.corner, image.fade, image.hole, image.xtiled,
+  DrawImage(surface, *loaded, dst, paint, src, image.corner, image.fade, image.hole, image.xtiled,
             image.ytiled);
   return true;
 }
 
-void CRenderEngine::DrawImage(HDC hdc, const LoadedImage& image, const RECT& dst, const RECT& paint,
-                              const RECT& src, const RECT& corner, BYTE fade, bool hole, bool xtiled,
-                              bool ytiled) {
+void CRenderEngine::DrawImage(const CPaintSurface& surface, const LoadedImage& image, const RECT& dst,
+                              const RECT& paint, const RECT& src, const RECT& corner, BYTE fade, bool hole,
+                              bool xtiled, bool ytiled) {
   RECT meet;
   if (!::IntersectRect(&meet, &dst, &paint) || fade == 0) return;
-  HDC mem = ::CreateCompatibleDC(hdc);
+  HDC mem = ::CreateCompatibleDC(surface.dc);
   HGDIOBJ old = ::SelectObject(mem, image.bitmap);
   // Column and row edges of the nine cells, destination and source.
   const LONG dx[4] = {dst.left, dst.left + corner.left, dst.right - corner.right, dst.right};
@@ -233,7 +190,7 @@ void CRenderEngine::DrawImage(HDC hdc, const LoadedImage& image, const RECT& dst
       if (middle && hole) continue;
       RECT d = {dx[col], dy[row], dx[col + 1], dy[row + 1]};
       RECT s = {sx[col], sy[row], sx[col + 1], sy[row + 1]};
-      BlendCell(hdc, d, mem, s, paint, fade, middle && xtiled, middle && ytiled);
+      BlendCell(surface.dc, d, mem, s, paint, fade, middle && xtiled, middle && ytiled);
     }
   }
   ::SelectObject(mem, old);

@@ -9,79 +9,27 @@
 #include <vector>
 
 #include "uiext/outlinetext.h"
+#include "uiext/textformat.h"
 #include "uitoolkit/dibgraphics.h"
 #include "uitoolkit/renderengine.h"
 #include "uitoolkit/skinextensions.h"
+#include "uitoolkit/textalpha.h"
 #include "uitoolkit/uimanager.h"
 
 namespace {
 const UINT kMidEllipsis = DT_MIDELLIPSIS_UI;
 
-// GDI draws text with alpha 0: the text is drawn white on black into a scratch
-// bitmap, whose channels are then the coverage with which the colour is blended
-// into the target's premultiplied pixels.
-void DrawTextGdiBlended(HDC hdc, HFONT font, const RECT& rc, const std::wstring& text, DWORD color,
-                        UINT style, DWORD* pixels, int width, int height, int stride) {
-  RECT area = (style & DT_NOCLIP) != 0 ? RECT{0, 0, width, height} : rc;
-  RECT clip;
-  int kind = ::GetClipBox(hdc, &clip);
-  if (kind == NULLREGION) return;
-  RECT bounds = {0, 0, width, height};
-  if (kind != ERROR) ::IntersectRect(&bounds, &bounds, &clip);
-  if (!::IntersectRect(&area, &area, &bounds)) return;
-  const int w = area.right - area.left, h = area.bottom - area.top;
-
-  void* scratchBits = nullptr;
-  HBITMAP scratch = CRenderEngine::CreateDib32(w, h, &scratchBits);
-  if (!scratch) return;
-  HDC mem = ::CreateCompatibleDC(hdc);
-  HGDIOBJ oldBitmap = ::SelectObject(mem, scratch);
-  HGDIOBJ oldFont = ::SelectObject(mem, font);
-  ::SetBkMode(mem, TRANSPARENT);
-  ::SetTextColor(mem, RGB(255, 255, 255));
-  ::SetViewportOrgEx(mem, -area.left, -area.top, nullptr);
-  RECT r = rc;
-  ::DrawTextW(mem, text.c_str(), static_cast<int>(text.size()), &r, style & ~kMidEllipsis);
-  ::GdiFlush();
-
-  const DWORD ca = color >> 24;
-  const DWORD cr = (color >> 16) & 0xFF, cg = (color >> 8) & 0xFF, cb = color & 0xFF;
-  const DWORD* cover = static_cast<const DWORD*>(scratchBits);
-  for (int y = 0; y < h; ++y) {
-    DWORD* row = reinterpret_cast<DWORD*>(reinterpret_cast<BYTE*>(pixels) + (area.top + y) * stride);
-    for (int x = 0; x < w; ++x) {
-      DWORD c = cover[y * w + x];
-      if ((c & 0xFFFFFF) == 0) continue;
-      DWORD kb = (c & 0xFF) * ca / 255, kg = ((c >> 8) & 0xFF) * ca / 255, kr = ((c >> 16) & 0xFF) * ca / 255;
-      DWORD ka = std::max(kb, std::max(kg, kr));
-      DWORD d = row[area.left + x];
-      DWORD db = d & 0xFF, dg = (d >> 8) & 0xFF, dr = (d >> 16) & 0xFF, da = d >> 24;
-      DWORD ob = (cb * kb + db * (255 - kb)) / 255;
-      DWORD og = (cg * kg + dg * (255 - kg)) / 255;
-      DWORD orr = (cr * kr + dr * (255 - kr)) / 255;
-      DWORD oa = ka + da * (255 - ka) / 255;
-      oa = std::max(oa, std::max(ob, std::max(og, orr)));
-      row[area.left + x] = (oa << 24) | (orr << 16) | (og << 8) | ob;
-    }
-  }
-  ::SelectObject(mem, oldFont);
-  ::SelectObject(mem, oldBitmap);
-  ::DeleteDC(mem);
-  CRenderEngine::UnregisterTopDownDib(scratch);
-  ::DeleteObject(scratch);
-}
-
-void DrawTextGdi(HDC hdc, HFONT font, RECT& rc, const std::wstring& text, DWORD color, UINT style) {
+void DrawTextGdi(const CPaintSurface& surface, HFONT font, RECT& rc, const std::wstring& text, DWORD color,
+                 UINT style) {
+  HDC hdc = surface.dc;
   if ((style & DT_CALCRECT) != 0) {
     HGDIOBJ old = ::SelectObject(hdc, font);
     ::DrawTextW(hdc, text.c_str(), static_cast<int>(text.size()), &rc, style & ~kMidEllipsis);
     ::SelectObject(hdc, old);
     return;
   }
-  int width, height, stride;
-  DWORD* pixels = CRenderEngine::GetDibPixels(hdc, &width, &height, &stride);
-  if (pixels) {
-    DrawTextGdiBlended(hdc, font, rc, text, color, style, pixels, width, height, stride);
+  if (surface.HasPixels()) {
+    BlendGdiText(surface, font, rc, text, color, style & ~kMidEllipsis);
     return;
   }
   HGDIOBJ old = ::SelectObject(hdc, font);
@@ -94,30 +42,16 @@ void DrawTextGdi(HDC hdc, HFONT font, RECT& rc, const std::wstring& text, DWORD 
 }
 
 void SetFormat(Gdiplus::StringFormat& format, UINT style) {
-  INT flags = 0;
-  if ((style & DT_SINGLELINE) != 0) flags |= Gdiplus::StringFormatFlagsNoWrap;
-  if ((style & DT_NOCLIP) != 0) flags |= Gdiplus::StringFormatFlagsNoClip;
-  format.SetFormatFlags(flags);
-  if ((style & DT_END_ELLIPSIS) != 0) format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
-  if ((style & DT_CENTER) != 0) {
-    format.SetAlignment(Gdiplus::StringAlignmentCenter);
-  } else if ((style & DT_RIGHT) != 0) {
-    format.SetAlignment(Gdiplus::StringAlignmentFar);
-  } else {
-    format.SetAlignment(Gdiplus::StringAlignmentNear);
-  }
-  if ((style & DT_VCENTER) != 0) {
-    format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-  } else if ((style & DT_BOTTOM) != 0) {
-    format.SetLineAlignment(Gdiplus::StringAlignmentFar);
-  } else {
-    format.SetLineAlignment(Gdiplus::StringAlignmentNear);
-  }
+  const TextFormatStyle read = TextFormatFromStyle(style);
+  format.SetFormatFlags(read.flags);
+  if (read.endEllipsis) format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
+  format.SetAlignment(read.align);
+  format.SetLineAlignment(read.lineAlign);
 }
 
-void DrawTextGdiplus(HDC hdc, CPaintManagerUI* manager, HFONT hfont, RECT& rc, const std::wstring& text,
-                     DWORD color, UINT style) {
-  if (!DibGraphics::StartGdiplus()) return;
+void DrawTextGdiplus(const CPaintSurface& surface, CPaintManagerUI* manager, HFONT hfont, RECT& rc,
+                     const std::wstring& text, DWORD color, UINT style) {
+  HDC hdc = surface.dc;
   // From the wide LOGFONT: the HFONT constructor goes through the ANSI form, which
   // loses a CJK face name.
   LOGFONTW logfont = {};
@@ -125,7 +59,9 @@ void DrawTextGdiplus(HDC hdc, CPaintManagerUI* manager, HFONT hfont, RECT& rc, c
   Gdiplus::Font font(hdc, &logfont);
   // The typographic format: no extra padding around the text, so a text measured
   // to fit a width is drawn whole in it.
-  std::unique_ptr<Gdiplus::StringFormat> format(Gdiplus::StringFormat::GenericTypographic()->Clone());
+  const Gdiplus::StringFormat* typographic = Gdiplus::StringFormat::GenericTypographic();
+  if (!typographic) return;  // GDI+ is not running
+  std::unique_ptr<Gdiplus::StringFormat> format(typographic->Clone());
   if (!format) return;
   SetFormat(*format, style);
   const int length = static_cast<int>(text.size());
@@ -142,7 +78,7 @@ void DrawTextGdiplus(HDC hdc, CPaintManagerUI* manager, HFONT hfont, RECT& rc, c
     rc.bottom = rc.top + static_cast<LONG>(std::ceil(bounds.Height));
     return;
   }
-  DibGraphics target(hdc);
+  DibGraphics target(surface);
   Gdiplus::Graphics* graphics = target.Get();
   if (!graphics) return;
   graphics->SetTextRenderingHint(
@@ -156,16 +92,17 @@ void DrawTextGdiplus(HDC hdc, CPaintManagerUI* manager, HFONT hfont, RECT& rc, c
 }
 }  // namespace
 
-std::wstring CRenderEngine::MidEllipsis(HDC hdc, CPaintManagerUI* manager, const RECT& rc,
+std::wstring CRenderEngine::MidEllipsis(const CPaintSurface& surface, CPaintManagerUI* manager, const RECT& rc,
                                         const std::wstring& text, int font, UINT style) {
   const UINT measureStyle = (style & ~kMidEllipsis) | DT_CALCRECT;
   return MiddleEllipsisText(text, rc.right - rc.left, [&](const std::wstring& candidate, RECT& measuring) {
-    DrawText(hdc, manager, measuring, candidate, 0, font, measureStyle);
+    DrawText(surface, manager, measuring, candidate, 0, font, measureStyle);
   });
 }
 
-void CRenderEngine::DrawText(HDC hdc, CPaintManagerUI* manager, RECT& rc, const std::wstring& text,
-                             DWORD color, int font, UINT style) {
+void CRenderEngine::DrawText(const CPaintSurface& surface, CPaintManagerUI* manager, RECT& rc,
+                             const std::wstring& text, DWORD color, int font, UINT style) {
+  HDC hdc = surface.dc;
   if (!manager || !hdc) return;
   if (text.empty()) {
     if ((style & DT_CALCRECT) != 0) {
@@ -183,13 +120,13 @@ void CRenderEngine::DrawText(HDC hdc, CPaintManagerUI* manager, RECT& rc, const 
     return;
   }
   if ((style & kMidEllipsis) != 0 && !measuring) {
-    std::wstring shortened = MidEllipsis(hdc, manager, rc, text, font, style);
-    DrawText(hdc, manager, rc, shortened, color, font, style & ~kMidEllipsis);
+    std::wstring shortened = MidEllipsis(surface, manager, rc, text, font, style);
+    DrawText(surface, manager, rc, shortened, color, font, style & ~kMidEllipsis);
     return;
   }
   if (manager->IsUseGdiplusText()) {
-    DrawTextGdiplus(hdc, manager, hfont, rc, text, color, style);
+    DrawTextGdiplus(surface, manager, hfont, rc, text, color, style);
   } else {
-    DrawTextGdi(hdc, hfont, rc, text, color, style);
+    DrawTextGdi(surface, hfont, rc, text, color, style);
   }
 }

@@ -15,6 +15,7 @@ WORD ParagraphAlign(const std::wstring& value, WORD current) {
 }  // namespace
 
 void CRichEditUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
+  if (SetStateImageAttribute(name, value)) return;
   bool on = ParseBool(value);
   // Standard attributes.
   if (name == L"vscrollbar") {
@@ -49,14 +50,6 @@ void CRichEditUI::SetAttribute(const std::wstring& name, const std::wstring& val
     SetTextColor(ParseColor(value));
   } else if (name == L"maxchar") {
     SetLimitText(ParseInt(value));
-  } else if (name == L"normalimage") {
-    SetNormalImage(value);
-  } else if (name == L"hotimage") {
-    SetHotImage(value);
-  } else if (name == L"focusedimage") {
-    SetFocusedImage(value);
-  } else if (name == L"disabledimage") {
-    SetDisabledImage(value);
   } else if (name == L"textpadding") {
     SetTextPadding(ParseRect(value));
   } else if (name == L"tipvalue") {

@@ -5,6 +5,7 @@
 #include "uiext/uiparse.h"
 #include "uitoolkit/renderengine.h"
 #include "uitoolkit/resourcemanager.h"
+#include "uitoolkit/textalpha.h"
 #include "uitoolkit/uimanager.h"
 
 namespace {
@@ -33,7 +34,7 @@ bool IsMouseButtonDown(UINT msg) {
 
 }  // namespace
 
-CRichEditUI::CRichEditUI() {
+CRichEditUI::CRichEditUI() : CStateImages(this) {
   // A classic rich edit until the skin says otherwise.
   m_options.multiLine = true;
   m_options.richText = true;
@@ -148,26 +149,6 @@ void CRichEditUI::GetSel(long* start, long* end) const {
   }
   if (start) *start = 0;
   if (end) *end = 0;
-}
-
-void CRichEditUI::SetNormalImage(const std::wstring& image) {
-  m_sNormalImage = image;
-  Invalidate();
-}
-
-void CRichEditUI::SetHotImage(const std::wstring& image) {
-  m_sHotImage = image;
-  Invalidate();
-}
-
-void CRichEditUI::SetFocusedImage(const std::wstring& image) {
-  m_sFocusedImage = image;
-  Invalidate();
-}
-
-void CRichEditUI::SetDisabledImage(const std::wstring& image) {
-  m_sDisabledImage = image;
-  Invalidate();
 }
 
 RECT CRichEditUI::GetTextPadding() const {
@@ -302,29 +283,22 @@ void CRichEditUI::DoEvent(TEventUI& event) {
         m_pHost->OnTimer(UINT(event.wParam));
       }
       return;
-    case UIEVENT_MOUSEENTER:
-      m_bHot = true;
-      Invalidate();
-      break;
-    case UIEVENT_MOUSELEAVE:
-      m_bHot = false;
-      Invalidate();
-      break;
     default:
+      TrackHot(event);
       break;
   }
   CContainerUI::DoEvent(event);
 }
 
-void CRichEditUI::PaintBkColor(HDC hdc) {
+void CRichEditUI::PaintBkColor(const CPaintSurface& surface) {
   if (IsFocused() && m_dwFocusedBkColor != 0) {
-    PaintColor(hdc, m_dwFocusedBkColor);
+    PaintColor(surface, m_dwFocusedBkColor);
     return;
   }
-  CContainerUI::PaintBkColor(hdc);
+  CContainerUI::PaintBkColor(surface);
 }
 
-void CRichEditUI::PaintStatusImage(HDC hdc) {
+void CRichEditUI::PaintStatusImage(const CPaintSurface& surface) {
   const std::wstring* image = &m_sNormalImage;
   if (!IsEnabled()) {
     if (!m_sDisabledImage.empty()) image = &m_sDisabledImage;
@@ -333,25 +307,29 @@ void CRichEditUI::PaintStatusImage(HDC hdc) {
   } else if (m_bHot) {
     if (!m_sHotImage.empty()) image = &m_sHotImage;
   }
-  if (!image->empty()) DrawImage(hdc, *image);
+  if (!image->empty()) DrawImage(surface, *image);
 }
 
-void CRichEditUI::PaintText(HDC hdc) {
+void CRichEditUI::PaintText(const CPaintSurface& surface) {
   if (IsTipValueShown()) {
     RECT rc = GetTipValueRect();
     UINT style = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | m_uTipValueAlign;
     if (m_bTipValueEndEllipsis) style |= DT_END_ELLIPSIS;
-    CRenderEngine::DrawText(hdc, m_pManager, rc, m_sTipValue, m_dwTipValueColor, m_iFont, style);
+    CRenderEngine::DrawText(surface, m_pManager, rc, m_sTipValue, m_dwTipValueColor, m_iFont, style);
   }
   if (m_pHost) {
     if (m_bEnabledAlpha) {
-      m_pHost->Draw(hdc, m_rcPaint, false);
-      RestoreTextAlpha(hdc, GetTextArea());
+      m_pHost->Draw(surface.dc, m_rcPaint);
+      RestoreTextAlpha(surface.dc, GetTextArea());
     } else {
-      m_pHost->Draw(hdc, m_rcPaint);
+      RECT area;
+      if (::IntersectRect(&area, &m_pHost->GetClientRect(), &m_rcPaint)) {
+        DrawKeepingTextAlpha(surface.dc, area, m_pHost->GetTextColor(),
+                             [&] { m_pHost->Draw(surface.dc, area); });
+      }
     }
   }
-  if (IsCaretPainted()) CRenderEngine::DrawColor(hdc, GetCaretRect(), GetCaretColor());
+  if (IsCaretPainted()) CRenderEngine::DrawColor(surface, GetCaretRect(), GetCaretColor());
 }
 
 // ---- window messages -------------------------------------------------------
@@ -467,15 +445,16 @@ bool CRichEditUI::ShowEditMenu(POINT screen) {
   auto state = [](bool on) { return UINT(MF_STRING | (on ? MF_ENABLED : MF_GRAYED)); };
   HMENU menu = ::CreatePopupMenu();
   if (!menu) return false;
-  ::AppendMenuW(menu, state(canUndo && writable), kUndo, L"撤销(&U)");
-  ::AppendMenuW(menu, state(canRedo && writable), kRedo, L"重做(&R)");
+  const EditMenuTexts& texts = m_pManager->GetEditMenuTexts();
+  ::AppendMenuW(menu, state(canUndo && writable), kUndo, texts.undo.c_str());
+  ::AppendMenuW(menu, state(canRedo && writable), kRedo, texts.redo.c_str());
   ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  ::AppendMenuW(menu, state(selection && writable && !secret), kCut, L"剪切(&T)");
-  ::AppendMenuW(menu, state(selection && !secret), kCopy, L"复制(&C)");
-  ::AppendMenuW(menu, state(canPaste && writable), kPaste, L"粘贴(&P)");
-  ::AppendMenuW(menu, state(selection && writable), kClear, L"删除(&D)");
+  ::AppendMenuW(menu, state(selection && writable && !secret), kCut, texts.cut.c_str());
+  ::AppendMenuW(menu, state(selection && !secret), kCopy, texts.copy.c_str());
+  ::AppendMenuW(menu, state(canPaste && writable), kPaste, texts.paste.c_str());
+  ::AppendMenuW(menu, state(selection && writable), kClear, texts.clear.c_str());
   ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  ::AppendMenuW(menu, state(!m_sText.empty()), kSelectAll, L"全选(&A)");
+  ::AppendMenuW(menu, state(!m_sText.empty()), kSelectAll, texts.selectAll.c_str());
   HWND window = m_pManager->GetPaintWindow();
   CControlWatch self(this);  // the menu's loop runs the window's handlers
   UINT command = UINT(::TrackPopupMenu(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON,

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "uitoolkit/containerui.h"
+#include "uitoolkit/stateimages.h"
 #include "uitoolkit/texthost.h"
 
-class CRichEditUI : public CContainerUI, public IMessageFilterUI, public ITextHostEvents {
+class CRichEditUI : public CContainerUI, public CStateImages, public IMessageFilterUI, public ITextHostEvents {
  public:
   CRichEditUI();
   ~CRichEditUI() override;
@@ -56,15 +57,6 @@ class CRichEditUI : public CContainerUI, public IMessageFilterUI, public ITextHo
   void SetSel(long start, long end);
   void GetSel(long* start, long* end) const;
   void SetSelAll() { SetSel(0, -1); }
-
-  const std::wstring& GetNormalImage() const { return m_sNormalImage; }
-  void SetNormalImage(const std::wstring& image);
-  const std::wstring& GetHotImage() const { return m_sHotImage; }
-  void SetHotImage(const std::wstring& image);
-  const std::wstring& GetFocusedImage() const { return m_sFocusedImage; }
-  void SetFocusedImage(const std::wstring& image);
-  const std::wstring& GetDisabledImage() const { return m_sDisabledImage; }
-  void SetDisabledImage(const std::wstring& image);
 
   // The text padding is stored scaled by the window's scale when the control is
   // already in a window, else as written; it is read scaled again when both
@@ -119,9 +111,9 @@ class CRichEditUI : public CContainerUI, public IMessageFilterUI, public ITextHo
   void SetPos(RECT rc, bool invalidate = true) override;
   void SetEnabled(bool enabled = true) override;
   void DoEvent(TEventUI& event) override;
-  void PaintBkColor(HDC hdc) override;
-  void PaintStatusImage(HDC hdc) override;
-  void PaintText(HDC hdc) override;
+  void PaintBkColor(const CPaintSurface& surface) override;
+  void PaintStatusImage(const CPaintSurface& surface) override;
+  void PaintText(const CPaintSurface& surface) override;
   void SetAttribute(const std::wstring& name, const std::wstring& value) override;
   void SwitchRes(unsigned set) override;
 
@@ -155,11 +147,6 @@ class CRichEditUI : public CContainerUI, public IMessageFilterUI, public ITextHo
   bool m_bHScrollBar = false;
   int m_iFont = -1;
   DWORD m_dwTextColor = 0xFF000000;
-  std::wstring m_sNormalImage;
-  std::wstring m_sHotImage;
-  std::wstring m_sFocusedImage;
-  std::wstring m_sDisabledImage;
-  bool m_bHot = false;
   RECT m_rcTextPadding = {0, 0, 0, 0};
   std::wstring m_sTipValue;
   DWORD m_dwTipValueColor = 0xFFBAC0C5;

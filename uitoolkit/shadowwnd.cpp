@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "uitoolkit/renderengine.h"
 #include "uitoolkit/windowwnd.h"
+#include "utility/base/dib32.h"
 
 namespace {
 const wchar_t kClassName[] = L"UiToolkitShadow";
@@ -58,7 +58,7 @@ void CShadowWnd::Update() {
 
 void CShadowWnd::Repaint(int width, int height) {
   void* bits = nullptr;
-  HBITMAP bitmap = CRenderEngine::CreateDib32(width, height, &bits);
+  HBITMAP bitmap = CreateDib32(width, height, &bits);
   if (!bitmap) return;
   auto* pixels = static_cast<DWORD*>(bits);
   const int inner = m_size;
@@ -85,7 +85,6 @@ void CShadowWnd::Repaint(int width, int height) {
   ::SelectObject(mem, old);
   ::DeleteDC(mem);
   ::ReleaseDC(nullptr, screen);
-  CRenderEngine::UnregisterTopDownDib(bitmap);
   ::DeleteObject(bitmap);
   m_painted = size;
 }

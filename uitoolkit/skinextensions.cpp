@@ -51,7 +51,8 @@ void DrawOutlineText(HDC dc, CPaintManagerUI* manager, RECT& rect, const wchar_t
     outlineFont.bold = info->bBold;
   }
   OutlineTextMeasure measure = [&](const std::wstring& candidate, RECT& measuring) {
-    CRenderEngine::DrawText(dc, manager, measuring, candidate, color, font, style | DT_CALCRECT);
+    CRenderEngine::DrawText(CPaintSurface(dc), manager, measuring, candidate, color, font,
+                            style | DT_CALCRECT);
   };
   DrawOutlineTextWith(dc, rect, std::wstring(text, length), color, outlineFont, style, measure);
 }

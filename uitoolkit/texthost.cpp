@@ -1,7 +1,6 @@
 #include "uitoolkit/texthost.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "utility/base/systemlibrary.h"
 
@@ -33,96 +32,6 @@ const ImmFunctions& Imm() {
     return f;
   }();
   return functions;
-}
-
-bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-// A 32-bit top-down bitmap selected into a memory DC.
-struct Scratch {
-  HDC dc = nullptr;
-  HBITMAP bitmap = nullptr;
-  HGDIOBJ old = nullptr;
-  uint32_t* bits = nullptr;
-
-  Scratch(int width, int height, bool topDown) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = topDown ? -height : height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* p = nullptr;
-    bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &p, nullptr, 0);
-    if (!bitmap) return;
-    dc = CreateCompatibleDC(nullptr);
-    old = SelectObject(dc, bitmap);
-    bits = static_cast<uint32_t*>(p);
-  }
-  ~Scratch() {
-    if (dc) {
-      SelectObject(dc, old);
-      DeleteDC(dc);
-    }
-    if (bitmap) DeleteObject(bitmap);
-  }
-  bool ok() const { return bits != nullptr; }
-};
-
-inline uint32_t Alpha(uint32_t p) { return p >> 24; }
-
-// Straight colour of a premultiplied pixel, made opaque.
-uint32_t Unpremultiply(uint32_t p) {
-  uint32_t a = Alpha(p);
-  if (a == 255) return p;
-  auto c = [&](int shift) { return std::min<uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a); };
-  return 0xFF000000u | (c(16) << 16) | (c(8) << 8) | c(0);
-}
-
-uint32_t Premultiply(uint32_t rgb, uint32_t a) {
-  auto c = [&](int shift) { return (((rgb >> shift) & 0xFF) * a + 127) / 255; };
-  return (a << 24) | (c(16) << 16) | (c(8) << 8) | c(0);
-}
-
-// How much of the text colour a drawn pixel holds over the fill it was drawn on:
-// the largest channel change over the largest possible one.
-uint32_t Coverage(uint32_t drawn, uint32_t fill, uint32_t text) {
-  int best = 0, span = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    int d = int((drawn >> shift) & 0xFF), f = int((fill >> shift) & 0xFF), t = int((text >> shift) & 0xFF);
-    int s = std::abs(t - f);
-    if (s > span) {
-      span = s;
-      best = std::abs(d - f);
-    }
-  }
-  if (span == 0) return 255;
-  return uint32_t(std::min(255, best * 255 / span));
-}
-
-// COLORREF (0x00BBGGRR) as a pixel (0xAARRGGBB).
-uint32_t PixelOf(COLORREF c) {
-  return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
-}
-
-// What the text is drawn over: each pixel's straight colour, opaque; `fill` where
-// nothing was.
-void MakeOpaque(const uint32_t* original, uint32_t* out, size_t count, uint32_t fill) {
-  for (size_t i = 0; i < count; ++i) out[i] = Alpha(original[i]) == 0 ? fill : Unpremultiply(original[i]);
-}
-
-// Back to premultiplied pixels: what GDI drew on (alpha 0 now) takes the alpha it
-// was drawn over, or the text's coverage where that was none; the rest is left.
-void MergeDrawn(const uint32_t* original, uint32_t* drawn, size_t count, uint32_t fill, uint32_t text) {
-  for (size_t i = 0; i < count; ++i) {
-    uint32_t a = Alpha(original[i]);
-    if (Alpha(drawn[i]) != 0)
-      drawn[i] = original[i];
-    else if (a != 0)
-      drawn[i] = Premultiply(drawn[i], a);
-    else
-      drawn[i] = Premultiply(text, Coverage(drawn[i], fill, text));
-  }
 }
 
 }  // namespace
@@ -337,43 +246,14 @@ void CTextHost::InvalidateCaret() {
   events_->OnTextInvalidate(r);
 }
 
-void CTextHost::Draw(HDC dc, const RECT& paint, bool keepAlpha) {
+void CTextHost::Draw(HDC dc, const RECT& paint) {
   if (!services_) return;
   ServicesCall call(this);
   RECT area;
   if (!IntersectRect(&area, &client_, &paint)) return;
   RECTL bounds = {client_.left, client_.top, client_.right, client_.bottom};
-  if (!keepAlpha) {
-    services_->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, dc, nullptr, &bounds, nullptr, &area,
-                      nullptr, 0, TXTVIEW_ACTIVE);
-    return;
-  }
-  int w = area.right - area.left, h = area.bottom - area.top;
-  Scratch scratch(w, h, true);
-  if (!scratch.ok()) return;
-  BitBlt(scratch.dc, 0, 0, w, h, dc, area.left, area.top, SRCCOPY);
-  GdiFlush();
-  size_t count = size_t(w) * h;
-  std::vector<uint32_t> original(scratch.bits, scratch.bits + count);
-  // GDI draws with alpha 0 over an opaque background: the text goes onto the
-  // straight colours; a fully transparent pixel gets the opposite of the text's
-  // brightness, so the text's coverage can be read back from the change.
-  uint32_t text = PixelOf(charFormat_.crTextColor);
-  int luma = (((text >> 16) & 0xFF) * 3 + ((text >> 8) & 0xFF) * 6 + (text & 0xFF)) / 10;
-  uint32_t fill = luma < 128 ? 0xFFFFFFFFu : 0xFF000000u;
-  MakeOpaque(original.data(), scratch.bits, count, fill);
-  BitBlt(dc, area.left, area.top, w, h, scratch.dc, 0, 0, SRCCOPY);
-  // Drawn in place: the text services' selection drawing goes wrong in a DC whose
-  // origin was moved.
-  int saved = SaveDC(dc);
-  IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
-  services_->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, dc, nullptr, &bounds, nullptr, &area,
-                    nullptr, 0, TXTVIEW_ACTIVE);
-  RestoreDC(dc, saved);
-  BitBlt(scratch.dc, 0, 0, w, h, dc, area.left, area.top, SRCCOPY);
-  GdiFlush();
-  MergeDrawn(original.data(), scratch.bits, count, fill, text);
-  BitBlt(dc, area.left, area.top, w, h, scratch.dc, 0, 0, SRCCOPY);
+  services_->TxDraw(DVASPECT_CONTENT, 0, nullptr, nullptr, dc, nullptr, &bounds, nullptr, &area, nullptr, 0,
+                    TXTVIEW_ACTIVE);
 }
 
 DWORD CTextHost::PropertyBits() const {
@@ -552,30 +432,4 @@ void CTextHost::TxImmReleaseContext(HIMC context) {
 HRESULT CTextHost::TxGetSelectionBarWidth(LONG* width) {
   *width = 0;
   return S_OK;
-}
-
-// Text alpha -----------------------------------------------------------------
-
-void RestoreTextAlpha(uint32_t* pixels, size_t count) {
-  if (count == 0) return;
-  uint32_t a0 = Alpha(pixels[0]);
-  for (size_t i = 0; i < count; ++i) {
-    uint32_t p = pixels[i];
-    if (Alpha(p) != 0 || (p & 0xFFFFFF) == 0) continue;
-    double r = ((p >> 16) & 0xFF) / 255.0, g = ((p >> 8) & 0xFF) / 255.0, b = (p & 0xFF) / 255.0;
-    float m = float(std::max(r, std::max(g, b)));
-    uint32_t a = uint32_t(m * 255.0f);
-    pixels[i] = (std::max(a0, a) << 24) | (p & 0xFFFFFF);
-  }
-}
-
-void RestoreTextAlpha(HDC dc, const RECT& area) {
-  if (Empty(area)) return;
-  int w = area.right - area.left, h = area.bottom - area.top;
-  Scratch copy(w, h, false);
-  if (!copy.ok()) return;
-  BitBlt(copy.dc, 0, 0, w, h, dc, area.left, area.top, SRCCOPY);
-  GdiFlush();
-  RestoreTextAlpha(copy.bits, size_t(w) * h);
-  BitBlt(dc, area.left, area.top, w, h, copy.dc, 0, 0, SRCCOPY);
 }

@@ -5,7 +5,6 @@
 #include <richedit.h>
 #include <textserv.h>
 
-#include <cstdint>
 #include <string>
 
 // What the text services ask of the control that owns the host. Called on the
@@ -91,12 +90,10 @@ class CTextHost : public ITextHost {
 
   TextCaret GetCaret() const;
 
-  // Draws the part of the text area inside `paint` into `dc`, whose target is a
-  // 32-bit premultiplied buffer. With `keepAlpha` the text gets the alpha of the
-  // pixels it is drawn over (opaque text where the background was fully
-  // transparent): text drawn by GDI alone would come out with alpha 0.
-  // Without it, the text services draw straight into `dc`.
-  void Draw(HDC dc, const RECT& paint, bool keepAlpha = true);
+  // The text services draw the part of the text area inside `paint` straight into
+  // `dc`. Into a 32-bit premultiplied buffer the text comes out with alpha 0: wrap
+  // the call in DrawKeepingTextAlpha (textalpha.h) to keep it.
+  void Draw(HDC dc, const RECT& paint);
 
   // ITextHost
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override;
@@ -188,11 +185,3 @@ class CTextHost : public ITextHost {
 
 // Fills a CHARFORMAT2W (size, face, weight, style, charset and colour) from a font.
 void CharFormatFromFont(HFONT font, COLORREF color, CHARFORMAT2W* format);
-
-// The alpha of text drawn with alpha 0, as the EnabledAlpha option repairs it: in
-// `pixels` (0xAARRGGBB), every pixel with alpha 0 and some colour gets the alpha
-// max(a0, m * 255), a0 the alpha of the first pixel, m the largest of its red,
-// green and blue as a fraction of 255 (rounded to float, the product truncated).
-void RestoreTextAlpha(uint32_t* pixels, size_t count);
-// The same over `area` of `dc` (copied out into a bottom-up 32-bit bitmap and back).
-void RestoreTextAlpha(HDC dc, const RECT& area);

@@ -72,6 +72,12 @@ class IMessageFilterUI {
   virtual LRESULT MessageHandler(UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) = 0;
 };
 
+// The items of a rich edit's edit menu, as the window names them (with their
+// "&" access keys); the toolkit has no texts of its own.
+struct EditMenuTexts {
+  std::wstring undo, redo, cut, copy, paste, clear, selectAll;
+};
+
 // Flags of CControlUI::FindControl.
 const UINT UIFIND_ALL = 0x00000000;
 const UINT UIFIND_VISIBLE = 0x00000001;

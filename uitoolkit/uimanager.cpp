@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "uitoolkit/controlui.h"
-#include "uitoolkit/dibgraphics.h"
 #include "uitoolkit/renderengine.h"
 #include "uitoolkit/skinextensions.h"
 #include "uitoolkit/tooltipwnd.h"
@@ -121,7 +120,6 @@ void CPaintManagerUI::Term() {
   s.defaultFontSet = false;
   s.defaultAttributes.clear();
   s.styles.clear();
-  if (s.managers.empty()) DibGraphics::StopGdiplus();
 }
 
 void CPaintManagerUI::SetAllDPI(int dpi) {
@@ -137,7 +135,7 @@ int CPaintManagerUI::GetAllDPI() { return Shared().allDPI; }
 
 // ---- per window ----
 
-CPaintManagerUI::CPaintManagerUI() { DibGraphics::StartGdiplus(); }
+CPaintManagerUI::CPaintManagerUI() = default;
 
 CPaintManagerUI::~CPaintManagerUI() {
   DetachWindow();
@@ -372,10 +370,6 @@ const ImageDescriptor* CPaintManagerUI::GetImageDescriptor(const std::wstring& d
   const ImageDescriptor* result = parsed.get();
   m_descriptors[key] = std::move(parsed);
   return result;
-}
-
-void CPaintManagerUI::RemoveImageDescriptor(const std::wstring& descriptor, const std::wstring& modifier) {
-  m_descriptors.erase(std::make_pair(descriptor, modifier));
 }
 
 void CPaintManagerUI::RemoveAllImageDescriptors() { m_descriptors.clear(); }

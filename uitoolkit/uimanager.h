@@ -31,6 +31,7 @@ struct TFontInfo {
   TEXTMETRICW tm = {};
 };
 
+// Draws with GDI+, which the process must have started (CGdiplusSession).
 class CPaintManagerUI {
  public:
   CPaintManagerUI();
@@ -143,11 +144,13 @@ class CPaintManagerUI {
   const std::wstring* GetStyle(const std::wstring& name) const;
   void AddWindowCustomAttribute(const std::wstring& name, const std::wstring& value);
   std::wstring GetWindowCustomAttribute(const std::wstring& name) const;
+  // What the rich edits of this window show in their edit menu (empty items until set).
+  const EditMenuTexts& GetEditMenuTexts() const { return m_editMenuTexts; }
+  void SetEditMenuTexts(const EditMenuTexts& texts) { m_editMenuTexts = texts; }
 
   // Images.
   const ImageDescriptor* GetImageDescriptor(const std::wstring& descriptor,
                                             const std::wstring& modifier);
-  void RemoveImageDescriptor(const std::wstring& descriptor, const std::wstring& modifier);
   // Loaded once per name; null when it cannot be loaded (the failure is kept too).
   const LoadedImage* GetImageEx(const std::wstring& name, const std::wstring& resourceType,
                                 DWORD mask, bool hsl = false);
@@ -284,6 +287,7 @@ class CPaintManagerUI {
   std::map<std::wstring, std::wstring> m_defaultAttributes;
   std::map<std::wstring, std::wstring> m_styles;
   std::map<std::wstring, std::wstring> m_windowCustomAttributes;
+  EditMenuTexts m_editMenuTexts;
 
   std::map<std::pair<std::wstring, std::wstring>, std::unique_ptr<ImageDescriptor>> m_descriptors;
   std::map<std::wstring, LoadedImage*> m_images;

@@ -6,6 +6,7 @@
 #include "uitoolkit/renderengine.h"
 #include "uitoolkit/uimanager.h"
 #include "uitoolkit/uimessages.h"
+#include "utility/base/dib32.h"
 
 UINT UiMessage::LayeredPaint() {
   static UINT id = ::RegisterWindowMessageW(L"UiToolkit.LayeredPaint");
@@ -43,10 +44,7 @@ void CPaintManagerUI::ReleaseOffscreen() {
     ::DeleteDC(m_hDcOffscreen);
     m_hDcOffscreen = nullptr;
   }
-  if (m_hbmpOffscreen) {
-    CRenderEngine::UnregisterTopDownDib(m_hbmpOffscreen);
-    ::DeleteObject(m_hbmpOffscreen);
-  }
+  if (m_hbmpOffscreen) ::DeleteObject(m_hbmpOffscreen);
   m_hbmpOffscreen = nullptr;
   m_hbmpOld = nullptr;
   m_pOffscreenBits = nullptr;
@@ -59,7 +57,7 @@ void CPaintManagerUI::EnsureOffscreen() {
   ReleaseOffscreen();
   if (client.cx <= 0 || client.cy <= 0) return;
   void* bits = nullptr;
-  m_hbmpOffscreen = CRenderEngine::CreateDib32(client.cx, client.cy, &bits);
+  m_hbmpOffscreen = CreateDib32(client.cx, client.cy, &bits);
   if (!m_hbmpOffscreen) return;
   m_hDcOffscreen = ::CreateCompatibleDC(m_hDcPaint);
   m_hbmpOld = ::SelectObject(m_hDcOffscreen, m_hbmpOffscreen);
@@ -96,8 +94,9 @@ void CPaintManagerUI::Paint() {
   // what was drawn is shown.
   int saved = ::SaveDC(m_hDcOffscreen);
   ::IntersectClipRect(m_hDcOffscreen, dirty.left, dirty.top, dirty.right, dirty.bottom);
+  const CPaintSurface surface(m_hDcOffscreen, m_pOffscreenBits, m_szOffscreen.cx, m_szOffscreen.cy);
   try {
-    m_pRoot->DoPaint(m_hDcOffscreen, dirty);
+    m_pRoot->DoPaint(surface, dirty);
   } catch (...) {
   }
   ::RestoreDC(m_hDcOffscreen, saved);

@@ -49,15 +49,9 @@ std::wstring CDlgInstall::GetSkinFile() { return L"Layout/Layout.xml"; }
 const CNotifyPump::NotifyMap* CDlgInstall::GetMessageMap() const { return &Map(); }
 
 void CDlgInstall::InitWindow() {
-  HINSTANCE instance = CPaintManagerUI::GetInstance();
-  HICON large = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(128), IMAGE_ICON,
-                                              GetSystemMetrics(SM_CXICON),
-                                              GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-  HICON small = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(128), IMAGE_ICON,
-                                              GetSystemMetrics(SM_CXSMICON),
-                                              GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-  if (large) ::SendMessageW(GetHWND(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large));
-  if (small) ::SendMessageW(GetHWND(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  SetIcon(128);
+  m_pm.SetEditMenuTexts(EditMenuTexts{L"撤销(&U)", L"重做(&R)", L"剪切(&T)", L"复制(&C)", L"粘贴(&P)",
+                                      L"删除(&D)", L"全选(&A)"});
 
   std::wstring title = GlobalText(Script(), "global_product_name") + L"安装";
   SetWindowTextW(GetHWND(), title.c_str());

@@ -190,6 +190,11 @@ TEST_F(WindowScale, BuiltFromTheShippedSkinAtTheScreensScale) {
   EXPECT_STREQ(title, L"米瑞Tarvo安装");
   EXPECT_NE(SendMessageW(hwnd, WM_GETICON, ICON_BIG, 0), 0);
   EXPECT_NE(SendMessageW(hwnd, WM_GETICON, ICON_SMALL, 0), 0);
+  // The path field's edit menu names its items in the window's own words.
+  const EditMenuTexts& menu = window.Manager().GetEditMenuTexts();
+  EXPECT_EQ(menu.undo, L"撤销(&U)");
+  EXPECT_EQ(menu.paste, L"粘贴(&P)");
+  EXPECT_EQ(menu.selectAll, L"全选(&A)");
   wchar_t cls[32] = {};
   GetClassNameW(hwnd, cls, 32);
   EXPECT_STREQ(cls, L"CDlgInstall");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/uitoolkit/screenshot.h"
+#include "uitoolkit/paintsurface.h"
 
 namespace skintest {
 
@@ -32,6 +33,7 @@ class Canvas {
     DeleteDC(dc_);
   }
   HDC dc() const { return dc_; }
+  CPaintSurface surface() const { return CPaintSurface(dc_, bits_, width_, height_); }
   int width() const { return width_; }
   int height() const { return height_; }
   // 0x00RRGGBB (alpha ignored: GDI+ on a device context treats it as opaque).

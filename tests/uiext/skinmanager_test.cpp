@@ -156,7 +156,7 @@ class OutlineThroughTheManager : public SkinManagerTest {
   int DrawAndCountGlow(CPaintManagerUI& pm, const char* picture) {
     skintest::Canvas canvas(200, 80);
     RECT rc = {10, 10, 190, 70};
-    CRenderEngine::DrawText(canvas.dc(), &pm, rc, L"HH", 0xFF1FC880, 1, DT_SINGLELINE | DT_VCENTER);
+    CRenderEngine::DrawText(canvas.surface(), &pm, rc, L"HH", 0xFF1FC880, 1, DT_SINGLELINE | DT_VCENTER);
     canvas.Save(picture);
     return skintest::CountGlow(canvas);
   }

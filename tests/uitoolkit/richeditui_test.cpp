@@ -472,7 +472,11 @@ struct MenuWatch {
     HWND menu = ::FindWindowW(L"#32768", nullptr);
     if (menu && ::IsWindowVisible(menu)) {
       w->seen = true;
-      w->items = ::GetMenuItemCount(reinterpret_cast<HMENU>(::SendMessageW(menu, MN_GETHMENU, 0, 0)));
+      HMENU items = reinterpret_cast<HMENU>(::SendMessageW(menu, MN_GETHMENU, 0, 0));
+      w->items = ::GetMenuItemCount(items);
+      wchar_t text[64] = {};
+      ::GetMenuStringW(items, 8, text, 64, MF_BYPOSITION);
+      w->last = text;
       ::EndMenu();
     }
   }
@@ -487,12 +491,16 @@ struct MenuWatch {
   UINT_PTR timer = 0;
   bool seen = false;
   int items = 0;
+  std::wstring last;  // the last item's text
 };
 
 TEST(RichEditWindow, RightClickShowsTheEditMenuUnlessWantMenuIsOff) {
   for (bool want : {true, false}) {
     Field f(want ? "text=\"abc\"" : "text=\"abc\" WantMenu=\"false\"", L"richedit-menu");
     ASSERT_TRUE(f.opened);
+    // The window names the items.
+    f.pm().SetEditMenuTexts(
+        EditMenuTexts{L"Undo", L"Redo", L"Cut", L"Copy", L"Paste", L"Delete", L"Select all"});
     MenuWatch watch;
     const RECT& rc = f.edit->GetPos();
     f.Click(rc.left + 40, (rc.top + rc.bottom) / 2, WM_RBUTTONDOWN, WM_RBUTTONUP);
@@ -500,6 +508,7 @@ TEST(RichEditWindow, RightClickShowsTheEditMenuUnlessWantMenuIsOff) {
     EXPECT_EQ(watch.seen, want);
     if (want) {
       EXPECT_EQ(watch.items, 9);  // undo, redo, -, cut, copy, paste, delete, -, select all
+      EXPECT_EQ(watch.last, L"Select all");
     }
   }
 }

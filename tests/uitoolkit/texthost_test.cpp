@@ -1,6 +1,7 @@
 // The text-services host in a small layered window of the test's own: typing through
 // the window's key messages, the text read back, the drawn pixels and the caret.
 #include "uitoolkit/texthost.h"
+#include "uitoolkit/textalpha.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,9 @@ class LayeredField : public ITextHostEvents {
       for (int x = 0; x < kWidth; ++x) pixels_[y * kWidth + x] = x < kTransparentFrom ? kOpaque : 0;
     RECT all{0, 0, kWidth, kHeight};
     if (host_) {
-      host_->Draw(dc_, all);
+      RECT area;
+      if (IntersectRect(&area, &host_->GetClientRect(), &all))
+        DrawKeepingTextAlpha(dc_, area, host_->GetTextColor(), [&] { host_->Draw(dc_, area); });
       TextCaret caret = host_->GetCaret();
       if (caret.shown) {
         for (int y = caret.rect.top; y < caret.rect.bottom; ++y)

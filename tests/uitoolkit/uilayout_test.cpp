@@ -254,12 +254,12 @@ TEST(UiLayout, SwitchResTakesTheKeysOfTheSetFromTheResourceManager) {
   resources.Clear();
 }
 
-TEST(UiLayout, ProgressForeImageCoversTheValueIn100PercentUnits) {
+TEST(UiLayout, ProgressForeImageCoversTheValuesPixels) {
   struct Case {
     int dpi, value;
-    const wchar_t* modifier;
-  } cases[] = {{96, 50, L"dest='0,0,245,6'"}, {144, 50, L"dest='0,0,245,6'"}, {96, 0, L"dest='0,0,0,6'"},
-               {96, 100, L"dest='0,0,490,6'"}, {120, 75, L"dest='0,0,367,6'"}};
+    RECT fore;
+  } cases[] = {{96, 50, {0, 0, 245, 6}},  {144, 50, {0, 0, 367, 9}}, {96, 0, {0, 0, 0, 6}},
+               {96, 100, {0, 0, 490, 6}}, {120, 75, {0, 0, 459, 8}}, {168, 1, {0, 0, 8, 11}}};
   for (const Case& c : cases) {
     Tree t(R"(<Window><VerticalLayout><Progress name="p" width="490" height="6" foreimage="f"/></VerticalLayout></Window>)",
            c.dpi, 1000, 400);
@@ -267,7 +267,9 @@ TEST(UiLayout, ProgressForeImageCoversTheValueIn100PercentUnits) {
     EXPECT_EQ(0, p->GetMinValue());
     EXPECT_EQ(100, p->GetMaxValue());
     p->SetValue(c.value);
-    EXPECT_EQ(c.modifier, p->GetForeImageModifier()) << c.dpi << " " << c.value;
+    RECT fore = p->GetForeImageRect();
+    EXPECT_TRUE(::EqualRect(&c.fore, &fore))
+        << c.dpi << " " << c.value << ": " << fore.right << "," << fore.bottom;
   }
   CProgressUI p;
   p.SetValue(150);
@@ -315,7 +317,8 @@ TEST(UiLayout, AutoCalcWidthFitsTheTextAndItsPadding) {
 TEST(UiLayout, MiddleEllipsisShortensAroundTheMiddleUntilItFits) {
   CPaintManagerUI pm;
   pm.AddFont(0, L"微软雅黑", 12, false, false, false, false);
-  HDC hdc = ::GetDC(nullptr);
+  HDC screen = ::GetDC(nullptr);
+  const CPaintSurface hdc(screen);
   const UINT style = DT_SINGLELINE | DT_VCENTER;
   std::wstring text = L"C:\\Program Files\\MirelTarvo\\bin";
   RECT measure = {0, 0, 0, 0};
@@ -338,7 +341,7 @@ TEST(UiLayout, MiddleEllipsisShortensAroundTheMiddleUntilItFits) {
   RECT tiny = {0, 0, 1, 20};
   EXPECT_EQ(L"WWW", CRenderEngine::MidEllipsis(hdc, &pm, tiny, L"WWW", 0, style));  // nothing fits: unchanged
   EXPECT_EQ(text, CRenderEngine::MidEllipsis(hdc, &pm, tiny, text, 0, style));
-  ::ReleaseDC(nullptr, hdc);
+  ::ReleaseDC(nullptr, screen);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/uitoolkit/screenshot.h"
+#include "utility/base/dib32.h"
 
 namespace uitest {
 namespace {
@@ -168,7 +169,7 @@ void SaveShots(CPaintManagerUI& pm, HWND hwnd, const std::string& name) {
   int w = rc.right - rc.left, h = rc.bottom - rc.top;
   if (w <= 0 || h <= 0) return;
   void* bits = nullptr;
-  HBITMAP shot = CRenderEngine::CreateDib32(w, h, &bits);
+  HBITMAP shot = CreateDib32(w, h, &bits);
   if (!shot) return;
   HDC screen = ::GetDC(nullptr);
   HDC mem = ::CreateCompatibleDC(screen);
@@ -181,7 +182,6 @@ void SaveShots(CPaintManagerUI& pm, HWND hwnd, const std::string& name) {
   ::SelectObject(mem, old);
   ::DeleteDC(mem);
   ::ReleaseDC(nullptr, screen);
-  CRenderEngine::UnregisterTopDownDib(shot);
   ::DeleteObject(shot);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "uitoolkit/uitoolkit.h"
+#include "utility/base/dib32.h"
 
 namespace {
 double NowMs() {
@@ -92,7 +93,7 @@ double BareWindowMs() {
   HWND hwnd = ::CreateWindowExW(WS_EX_LAYERED, L"UiToolkitBenchBare", L"", WS_POPUP | WS_VISIBLE, 100, 100, 548,
                                 400, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
   void* bits = nullptr;
-  HBITMAP bitmap = CRenderEngine::CreateDib32(548, 400, &bits);
+  HBITMAP bitmap = CreateDib32(548, 400, &bits);
   auto* pixels = static_cast<DWORD*>(bits);
   std::fill(pixels, pixels + 548 * 400, 0xFFF7F9FAu);
   HDC mem = ::CreateCompatibleDC(nullptr);
@@ -106,7 +107,6 @@ double BareWindowMs() {
   double elapsed = NowMs() - start;
   ::SelectObject(mem, old);
   ::DeleteDC(mem);
-  CRenderEngine::UnregisterTopDownDib(bitmap);
   ::DeleteObject(bitmap);
   ::DestroyWindow(hwnd);
   PumpPending();

@@ -8,6 +8,7 @@
 #include "tests/uitoolkit/screenshot.h"
 #include "tests/uitoolkit/uitest_support.h"
 #include "uitoolkit/shadowwnd.h"
+#include "utility/base/dib32.h"
 
 namespace {
 using uitest::BackPixel;
@@ -117,7 +118,7 @@ TEST(UiWindow, RoundedBackgroundStaysInsideTheControlForAnyRadius) {
                         {20, 10},     {21, 11},     {1000, 5},  {5, 1000},    {0x7fffffff, 0x7fffffff},
                         {0x7fffffff, 3}, {3, 0x7fffffff}, {-0x7fffffff - 1, -0x7fffffff - 1}};
   void* bits = nullptr;
-  HBITMAP dib = CRenderEngine::CreateDib32(kW, kH, &bits);
+  HBITMAP dib = CreateDib32(kW, kH, &bits);
   ASSERT_NE(nullptr, dib);
   HDC dc = ::CreateCompatibleDC(nullptr);
   HGDIOBJ old = ::SelectObject(dc, dib);
@@ -132,7 +133,7 @@ TEST(UiWindow, RoundedBackgroundStaysInsideTheControlForAnyRadius) {
     control.SetBkColorRound(r);
     control.SetPos(kControl);
     RECT all = {0, 0, kW, kH};
-    control.DoPaint(dc, all);
+    control.DoPaint(CPaintSurface(dc, bits, kW, kH), all);
     ::GdiFlush();
     int outside = 0;
     for (int y = 0; y < kH; ++y) {
@@ -156,7 +157,6 @@ TEST(UiWindow, RoundedBackgroundStaysInsideTheControlForAnyRadius) {
   qtest::SaveScreenshot("uiwindow-round-radii.png", strip.data(), kW * n, kH);
   ::SelectObject(dc, old);
   ::DeleteDC(dc);
-  CRenderEngine::UnregisterTopDownDib(dib);
   ::DeleteObject(dib);
 }
 
@@ -264,6 +264,44 @@ TEST(UiWindow, SetAllDPIRescalesTheWindowItsFontsLayoutAndCaches) {
   EXPECT_EQ(40, pm.FindControl(L"half")->GetPos().top);
 }
 
+// The fore image covers exactly the columns the value reaches, in pixels, at the
+// scales whose 100 % units do not map back onto whole pixels.
+TEST(UiWindow, ProgressForeImageCoversTheValuesPixelsAtEveryScale) {
+  TestWindow window(Skin("bktrans=\"true\"", R"(<VerticalLayout>
+      <Progress name="bar" width="490" height="6" foreimage="file='fore.svg'"/>
+      <Control/>
+    </VerticalLayout>)"),
+                    L"progress");
+  window.AddFile(L"fore.svg",
+                 "<svg xmlns='http://www.w3.org/2000/svg' width='490' height='6'>"
+                 "<rect width='490' height='6' fill='#FF0000'/></svg>");
+  ASSERT_TRUE(window.Open());
+  CPaintManagerUI& pm = window.Pm();
+  auto* bar = static_cast<CProgressUI*>(pm.FindControl(L"bar"));
+  ASSERT_NE(nullptr, bar);
+  for (int dpi : {120, 168}) {
+    pm.SetDPI(dpi);
+    pm.Paint();
+    RECT rc = bar->GetPos();
+    const int width = rc.right - rc.left;
+    bar->SetValue(1);
+    pm.Paint();
+    const size_t descriptors = pm.GetImageDescriptorCount();
+    for (int value = 1; value <= 100; ++value) {
+      bar->SetValue(value);
+      pm.Paint();
+      int covered = 0;
+      for (LONG x = rc.left; x < rc.left + width + 2; ++x) {
+        if ((BackPixel(pm, x, rc.top + 1) >> 24) != 0) ++covered;
+      }
+      EXPECT_EQ(value * width / 100, covered) << dpi << " DPI, value " << value;
+    }
+    EXPECT_EQ(descriptors, pm.GetImageDescriptorCount());  // one parse serves every value
+    uitest::SaveShots(pm, window.GetHWND(), "uiwindow-progress-" + std::to_string(dpi));
+  }
+  pm.SetDPI(96);
+}
+
 TEST(UiWindow, TheShadowLiesOutsideTheWindowAndFollowsIt) {
   TestWindow window(Skin("bktrans=\"true\" showshadow=\"true\"", kShowcase), L"shadow");
   ASSERT_TRUE(window.Open(700, 100));
@@ -314,9 +352,9 @@ TEST(UiWindow, ASkinWhoseBuildingThrowsRefusesTheWindow) {
 // A control that throws from its paint while armed.
 class CThrowingPaintUI : public CControlUI {
  public:
-  bool DoPaint(HDC hdc, const RECT& paint) override {
+  bool DoPaint(const CPaintSurface& surface, const RECT& paint) override {
     if (armed) throw std::runtime_error("paint failed");
-    return CControlUI::DoPaint(hdc, paint);
+    return CControlUI::DoPaint(surface, paint);
   }
   bool armed = false;
 };
