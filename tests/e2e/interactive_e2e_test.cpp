@@ -80,6 +80,19 @@ struct Window {
     qtest::TypeText(path);
     Sleep(200);
   }
+  // Clicks the folder button and waits for the folder picker with its name field
+  // (null when none came); a moment more lets it finish drawing.
+  HWND OpenFolderPicker() const {
+    Click(skin::kBtnSelectPath);
+    HWND picker = nullptr;
+    if (!qtest::WaitFor([&] {
+          picker = qtest::WaitForBox(pid, L"", 100);
+          return picker && GetDlgItem(picker, 0x480);
+        }, 20000))
+      return nullptr;
+    Sleep(500);
+    return picker;
+  }
   // A message box of the installer, held by the run's rules for the driver.
   HWND Box(const std::wstring& text, DWORD timeoutMs = 20000) const {
     return qtest::WaitForBox(pid, text, timeoutMs);
@@ -738,13 +751,8 @@ TEST_F(Interactive, FolderPickerChoosesTheInstallFolder) {
   ASSERT_TRUE(CreateDirectoryW(picked.c_str(), nullptr));
   const std::wstring target = picked + L"\\Ombrel\\MirelTarvo";
   qtest::RunResult r = Run(Installer(), [&](Window& w) {
-    w.Click(skin::kBtnSelectPath);
-    HWND picker = nullptr;
-    ASSERT_TRUE(qtest::WaitFor([&] {
-      picker = qtest::WaitForBox(w.pid, L"", 100);
-      return picker && GetDlgItem(picker, 0x480);
-    }, 20000)) << "no folder picker";
-    Sleep(500);
+    HWND picker = w.OpenFolderPicker();
+    ASSERT_NE(picker, nullptr) << "no folder picker";
     qtest::SaveScreenshot(picker, qtest::JoinPath(qtest::TestOutputDir(), L"interactive\\folder-picker.png"));
     SetWindowTextW(GetDlgItem(picker, 0x480), picked.c_str());
     PostMessageW(picker, WM_COMMAND, IDOK, 0);
@@ -785,13 +793,8 @@ TEST_F(Interactive, FolderPickerOpensAtTheFieldsFolderAndCancelKeepsTheField) {
     live = std::make_shared<qtest::LiveRun>();
     qtest::RunResult r = Run(Installer("global_startuseexplorer_level = false"), [&](Window& w) {
       w.TypePath(typed);
-      w.Click(skin::kBtnSelectPath);
-      HWND picker = nullptr;
-      ASSERT_TRUE(qtest::WaitFor([&] {
-        picker = qtest::WaitForBox(w.pid, L"", 100);
-        return picker && GetDlgItem(picker, 0x480);
-      }, 20000)) << "no folder picker";
-      Sleep(500);
+      HWND picker = w.OpenFolderPicker();
+      ASSERT_NE(picker, nullptr) << "no folder picker";
       if (c.answer == IDOK) SetWindowTextW(GetDlgItem(picker, 0x480), sub.c_str());
       PostMessageW(picker, WM_COMMAND, c.answer, 0);
       if (!qtest::WaitForWindowGone(picker, 10000)) {

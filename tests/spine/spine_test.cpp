@@ -42,9 +42,19 @@ struct Spine : ::testing::Test {
 
   qtest::RunResult Run(const std::string& config, const std::string& script,
                        const std::wstring& args = L"/InstallSlience true") {
+    return RunWith(config, script, nullptr, args);
+  }
+  // An interactive run of the recording scripts with skin as resource ZIP 249 (empty:
+  // the resource deleted).
+  qtest::RunResult RunWithSkin(const std::string& skin) {
+    return RunWith(Config(record), std::string(kNote) + kAllEvents, &skin, L"");
+  }
+  qtest::RunResult RunWith(const std::string& config, const std::string& script,
+                           const std::string* skin, const std::wstring& args) {
     qtest::ResourceSet set;
     set[L"LUA"][L"GLOBAL_VAR.LUAC"] = config;
     set[L"LUA"][L"INSTSCRIPT.LUAC"] = script;
+    if (skin) set[L"ZIP"][L"#249"] = *skin;
     std::wstring exe = qtest::JoinPath(dir, L"quorinstaller.exe");
     EXPECT_TRUE(qtest::PrepareInstaller(qtest::InstallerPath(), exe, set));
     qtest::RunOptions options;
@@ -126,16 +136,7 @@ TEST_F(Spine, ChunkBuiltForAnotherLuaIsRejected) {
 
 // Without its skin the window cannot be shown: nothing is installed and the run says so.
 TEST_F(Spine, MissingSkinEndsTheInteractiveRunWithItsOwnCode) {
-  qtest::ResourceSet set;
-  set[L"LUA"][L"GLOBAL_VAR.LUAC"] = Config(record);
-  set[L"LUA"][L"INSTSCRIPT.LUAC"] = std::string(kNote) + kAllEvents;
-  set[L"ZIP"][L"#249"] = "";  // deleted
-  std::wstring exe = qtest::JoinPath(dir, L"quorinstaller.exe");
-  ASSERT_TRUE(qtest::PrepareInstaller(qtest::InstallerPath(), exe, set));
-  qtest::RunOptions options;
-  options.exe = exe;
-  options.timeoutMs = 60000;
-  qtest::RunResult r = qtest::RunInstaller(options);
+  qtest::RunResult r = RunWithSkin("");
   ASSERT_TRUE(r.started);
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(static_cast<DWORD>(kExitWindowNotShown), r.exitCode) << r.DebugText();
@@ -182,16 +183,7 @@ TEST_F(Spine, SkinThatCannotBeBuiltEndsTheInteractiveRunWithItsOwnCode) {
       "<?xml version=\"1.0\" encoding=\"utf-8\"?><Window size=\"548,400\"><VerticalLayout/></Window>";
   for (uint32_t claimed : {0xFFFFFFF0u, 0x7FFFFFF0u}) {
     SCOPED_TRACE(claimed);
-    qtest::ResourceSet set;
-    set[L"LUA"][L"GLOBAL_VAR.LUAC"] = Config(record);
-    set[L"LUA"][L"INSTSCRIPT.LUAC"] = std::string(kNote) + kAllEvents;
-    set[L"ZIP"][L"#249"] = LyingZip({{"Layout/Layout.xml", layout}}, {claimed});
-    std::wstring exe = qtest::JoinPath(dir, L"quorinstaller.exe");
-    ASSERT_TRUE(qtest::PrepareInstaller(qtest::InstallerPath(), exe, set));
-    qtest::RunOptions options;
-    options.exe = exe;
-    options.timeoutMs = 30000;
-    qtest::RunResult r = qtest::RunInstaller(options);
+    qtest::RunResult r = RunWithSkin(LyingZip({{"Layout/Layout.xml", layout}}, {claimed}));
     ASSERT_TRUE(r.started);
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(static_cast<DWORD>(kExitWindowNotShown), r.exitCode) << r.DebugText();
