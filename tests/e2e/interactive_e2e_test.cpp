@@ -93,9 +93,13 @@ struct Window {
     Sleep(500);
     return picker;
   }
-  // A message box of the installer, held by the run's rules for the driver.
+  // A message box of the installer, held by the run's rules for the driver. It is
+  // handed over only after the run's box watcher (a look every 50 ms) has had time to
+  // record it, so that a box answered at once still counts among the run's boxes.
   HWND Box(const std::wstring& text, DWORD timeoutMs = 20000) const {
-    return qtest::WaitForBox(pid, text, timeoutMs);
+    HWND box = qtest::WaitForBox(pid, text, timeoutMs);
+    if (box) Sleep(250);
+    return box;
   }
   // Clicks place, waits for the held box showing text (saving a picture as shot when
   // named) and answers it with OK.
@@ -610,7 +614,7 @@ TEST_F(Interactive, AltF4OnTheStartPageAsksFirst) {
     qtest::PressKey(VK_F4, VK_MENU);
     HWND box = w.Box(kQuitQuestion, 5000);
     ASSERT_NE(box, nullptr) << "Alt+F4 asked nothing";
-    w.Shot(L"alt-f4-question");  // also lets the run's box watcher note it
+    w.Shot(L"alt-f4-question");
     qtest::AnswerBox(box, IDCANCEL);
     ASSERT_TRUE(qtest::WaitForWindowGone(box, 5000));
     Sleep(800);
