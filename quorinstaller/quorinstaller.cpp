@@ -5,6 +5,7 @@
 #include <shlwapi.h>
 
 #include <curl/curl.h>
+#include <spdlog/spdlog.h>
 
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "quorinstaller/appinstance.h"
 #include "quorinstaller/commandlineargs.h"
 #include "quorinstaller/dlginstall/dlginstall.h"
+#include "quorinstaller/dlginstall/installrules.h"
 #include "quorinstaller/installer.h"
 #include "quorinstaller/installmgr.h"
 #include "quorinstaller/scriptglobals.h"
@@ -32,12 +34,23 @@ const wchar_t kDefaultMutexBase[] = L"Global\\{A043B702-166A-4FB8-9733-E2BC4713F
 const wchar_t kProductKey[] = L"SOFTWARE\\MirelTarvo";
 const char kStatDispatchHost[] = "stat.example.com";
 
-void RunSilentInstall(lua_State* L) {
+// The silent install; its folder passes the window's check first, before anything is
+// written or closed. Returns the run's exit code.
+int RunSilentInstall(lua_State* L) {
   SetGlobalFlag(L, "global_ss_install", true);
   DebugLine(L"global_ss_install==true ~!\r\n");
   DebugLine(L"start ss install!");
 
-  SetGlobalText(L, "InstallPath", GlobalText(L, "global_install_path"));
+  const std::wstring given = GlobalText(L, "global_install_path");
+  const std::wstring folder = InstallFolderOfText(given);
+  if (!CheckInstallFolder(folder, PayloadNameLengthsOfModule(), /*ownable=*/true)) {
+    DebugLine(L"install folder refused: [%s]\r\n", given.c_str());
+    if (auto logger = CMirelBaseLog::GetInstance().logger)
+      logger->info("install folder refused: [{}]", Utf16ToThreadAnsi(given));
+    CoUninitialize();
+    return kExitInstallPathRefused;
+  }
+  SetGlobalText(L, "InstallPath", folder);
 
   CInstallMgr& manager = CInstallMgr::GetInstance();
   manager.BeforeInstall();
@@ -47,6 +60,7 @@ void RunSilentInstall(lua_State* L) {
 
   NotifyListener();
   CoUninitialize();
+  return kExitOk;
 }
 
 // Hands the skin archive, resource ZIP 249, to the toolkit, which keeps it open in the
@@ -158,8 +172,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   std::unique_ptr<CDlgInstall> window;  // the interactive path only
   bool finished = true;
   bool shown = true;
+  int silentCode = kExitOk;
   if (silent) {
-    RunSilentInstall(L);
+    silentCode = RunSilentInstall(L);
   } else {
     window.reset(new CDlgInstall());
     finished = RunInteractiveInstall(instance, *window, &shown);
@@ -169,5 +184,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   window.reset();
   if (other) CloseHandle(other);
   // An installer whose window cannot be shown has installed nothing: never a success.
-  return shown ? kExitOk : kExitWindowNotShown;
+  if (!shown) return kExitWindowNotShown;
+  return silentCode;
 }

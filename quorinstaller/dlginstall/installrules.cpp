@@ -2,16 +2,20 @@
 
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "utility/base/envhelper.h"
+#include "utility/base/knownfolders.h"
+#include "utility/base/moduleresource.h"
 #include "utility/base/shellordinals.h"
 #include "utility/quorscriptengine/extract7z.h"
 
 namespace {
 
 const size_t kLongestPath = MAX_PATH - 1;
+const size_t kLongestFolderPath = 247;  // CreateDirectoryW's limit without the long-path form
 
 bool IsNameCharacter(wchar_t c) { return c >= 32 && !wcschr(L"<>:\"/|?*", c); }
 
@@ -54,7 +58,9 @@ bool CanCreateFileIn(const std::wstring& folder) {
 std::wstring InstallFolderOfText(const std::wstring& text) {
   std::wstring folder = text;
   ExpandEnvInPlace(folder);
-  return WithoutTrailingBackslash(folder);
+  std::replace(folder.begin(), folder.end(), L'/', L'\\');
+  while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
+  return folder;
 }
 
 bool IsPlainFolderPath(const std::wstring& folder) {
@@ -74,28 +80,39 @@ bool IsPlainFolderPath(const std::wstring& folder) {
   }
 }
 
-bool PrepareInstallFolder(const std::wstring& folder, size_t longestEntry) {
-  if (!IsPlainFolderPath(folder)) return false;
-  if (folder.size() + 1 + longestEntry > kLongestPath) return false;
-  const std::vector<std::wstring> made = MissingFolders(folder);
-  if (!CreateDirectoryTree(folder.c_str()) || !CanCreateFileIn(folder)) {
-    RemoveFolders(made);
-    return false;
-  }
-  return true;
+bool PayloadFitsBelow(const std::wstring& folder, const PayloadNameLengths& lengths) {
+  if (folder.size() + 1 + lengths.longestEntry > kLongestPath) return false;
+  const size_t below = lengths.longestFolder ? 1 + lengths.longestFolder : 0;
+  return folder.size() + below <= kLongestFolderPath;
 }
 
-size_t PayloadLongestEntryName() {
-  HMODULE module = GetModuleHandleW(nullptr);
-  HRSRC info = FindResourceW(module, L"APP.7Z", L"_7Z");
-  HGLOBAL data = info ? LoadResource(module, info) : nullptr;
-  if (!data) return 0;
-  size_t longest = 0;
-  if (LongestPayloadEntryNameLength(static_cast<const BYTE*>(LockResource(data)),
-                                    SizeofResource(module, info), &longest) != SZ_OK)
-    longest = 0;
-  FreeResource(data);
-  return longest;
+bool IsFolderTheInstallMayOwn(const std::wstring& folder) {
+  if (IsWindowsNamedFolder(folder)) return false;
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return true;  // not there: the install makes it
+  if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
+  if (PathIsDirectoryEmptyW(folder.c_str())) return true;
+  const DWORD mark = GetFileAttributesW((folder + L"\\Uninst.dar1").c_str());
+  return mark != INVALID_FILE_ATTRIBUTES && !(mark & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool CheckInstallFolder(const std::wstring& folder, const PayloadNameLengths& lengths, bool ownable) {
+  if (!IsPlainFolderPath(folder) || !PayloadFitsBelow(folder, lengths)) return false;
+  if (ownable && !IsFolderTheInstallMayOwn(folder)) return false;
+  const std::vector<std::wstring> made = MissingFolders(folder);
+  const bool usable = CreateDirectoryTree(folder.c_str()) && CanCreateFileIn(folder);
+  RemoveFolders(made);
+  return usable;
+}
+
+PayloadNameLengths PayloadNameLengthsOfModule() {
+  PayloadNameLengths lengths;
+  ModuleResource payload(GetModuleHandleW(nullptr), L"APP.7Z", L"_7Z");
+  if (!payload.data() ||
+      LongestPayloadEntryNameLength(static_cast<const BYTE*>(payload.data()), payload.size(),
+                                    &lengths.longestEntry, &lengths.longestFolder) != SZ_OK)
+    return PayloadNameLengths();
+  return lengths;
 }
 
 std::wstring WithoutTrailingBackslash(const std::wstring& path) {

@@ -4,9 +4,10 @@
 
 #include <string>
 
-// The folder an install-path text names: its environment variables expanded as the
-// script functions expand paths (empty when that does not fit in 259 characters), then
-// one trailing backslash removed (WithoutTrailingBackslash).
+// The folder an install-path text names, read as Windows reads it: its environment
+// variables expanded as the script functions expand paths (empty when that does not fit
+// in 259 characters), forward slashes turned into backslashes, trailing backslashes
+// removed (a drive root keeps its own).
 std::wstring InstallFolderOfText(const std::wstring& text);
 
 // True when folder has the form X:\name[\name...]: a drive letter, a colon and a
@@ -15,17 +16,33 @@ std::wstring InstallFolderOfText(const std::wstring& text);
 // blank nor a dot.
 bool IsPlainFolderPath(const std::wstring& folder);
 
-// True when an install can go into folder, whose payload's longest entry name has
-// longestEntry characters: folder is a plain path (IsPlainFolderPath), folder\entry
-// keeps to 259 characters, folder names no file, it exists afterwards (made with its
-// missing parents) and a probe file can be created in it and removed. The checks that
-// need no file system come first; the folders made for a check that fails are removed
-// again, those of a check that passes stay.
-bool PrepareInstallFolder(const std::wstring& folder, size_t longestEntry);
+// The lengths of the payload's names that bound the install folder's own: its longest
+// entry name and its longest folder path (both below the install folder).
+struct PayloadNameLengths {
+  size_t longestEntry = 0;
+  size_t longestFolder = 0;
+};
 
-// The length of the longest entry name in the running executable's payload, read from
-// the archive header; 0 when there is no payload or its header cannot be read.
-size_t PayloadLongestEntryName();
+// The running executable's payload's, read from the archive header; zeros when there
+// is no payload or its header cannot be read.
+PayloadNameLengths PayloadNameLengthsOfModule();
+
+// True when every file of the payload fits below folder in 259 characters and every
+// folder it makes in 247 (what CreateDirectoryW takes without the long-path form).
+bool PayloadFitsBelow(const std::wstring& folder, const PayloadNameLengths& lengths);
+
+// True when the install may take folder as its own: not a folder Windows names, and
+// either not there yet, or an empty folder, or one holding an earlier install of this
+// product (its Uninst.dar1, the mark the uninstall goes by).
+bool IsFolderTheInstallMayOwn(const std::wstring& folder);
+
+// True when an install can go into folder: a plain path (IsPlainFolderPath) below
+// which the payload fits (PayloadFitsBelow), one the install may own when ownable
+// (IsFolderTheInstallMayOwn), that can be made with its missing parents and in which a
+// probe file can be created. The checks that need no file system come first; the
+// folders made for the check are removed again whatever its outcome, so that nothing
+// is left behind until the install itself makes the folder.
+bool CheckInstallFolder(const std::wstring& folder, const PayloadNameLengths& lengths, bool ownable);
 
 // path without one trailing backslash; a drive root such as D:\ keeps its own.
 std::wstring WithoutTrailingBackslash(const std::wstring& path);

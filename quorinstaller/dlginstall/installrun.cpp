@@ -63,9 +63,9 @@ void CDlgInstall::OnBtnInstall(TNotifyUI&) {
   ScopeGuard endClick([this] { inInstallClick_ = false; });
 
   lua_State* L = Script();
-  const size_t longestEntry = PayloadLongestEntryName();
+  const PayloadNameLengths lengths = PayloadNameLengthsOfModule();
   const std::wstring path = InstallFolderOfText(pathEdit_->GetText());
-  if (!PrepareInstallFolder(path, longestEntry)) {
+  if (!CheckInstallFolder(path, lengths, /*ownable=*/true)) {
     MessageBoxW(GetHWND(), kBadPath, kErrorCaption, MB_ICONWARNING);
     return;
   }
@@ -79,7 +79,8 @@ void CDlgInstall::OnBtnInstall(TNotifyUI&) {
   std::wstring backup = GlobalText(L, "BackUpPath");
   if (!backup.empty()) {
     DebugLine(L"backpath = %s", backup.c_str());
-    if (!PrepareInstallFolder(InstallFolderOfText(backup), longestEntry)) {
+    backup = InstallFolderOfText(backup);
+    if (!CheckInstallFolder(backup, lengths, /*ownable=*/false)) {
       MessageBoxW(GetHWND(), kBadBackupPath, kErrorCaption, MB_ICONWARNING);
       return;
     }
@@ -91,8 +92,12 @@ void CDlgInstall::OnBtnInstall(TNotifyUI&) {
     return;
   }
 
+  // The checks left nothing behind: a run that ends in the script's own question
+  // leaves no folder. The folders are made once the install goes on.
   installStarted_ = true;
   RaiseOnWindowThread([] { CInstallMgr::GetInstance().BeforeInstall(); });
+  CreateDirectoryTree(path.c_str());
+  if (!backup.empty()) CreateDirectoryTree(backup.c_str());
   StartInstall();
 
   std::shared_ptr<MirelStatModule> stat = CSingleT<MirelStatModule>::GetInstance();

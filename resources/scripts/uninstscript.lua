@@ -10,6 +10,7 @@ local product_display_name = "米瑞Tarvo"
 local tb_version = {}
 local substat = nil
 local substat_lib_path = nil
+local install_folder_kept = false  -- the install folder was refused: not even scheduled
 
 -- Files and programs of the product that only this script names.
 local support_lib_name = "MirelBase.dll"
@@ -251,10 +252,12 @@ function doUninstall()
   Lua_RegDel("HKCU", "Software\\Microsoft\\Windows\\CurrentVersion\\Run", "MirelTarvo")
 
   local refusal = install_folder_refusal(global_install_path)
+  if refusal == nil and Lua_DelFileRecursiveEx(global_install_path, move_aside_for_reboot) == false then
+    refusal = "it is a folder of Windows or holds one"
+  end
+  install_folder_kept = refusal ~= nil
   if refusal then
     Lua_Logout("install folder " .. tostring(global_install_path) .. " not deleted: " .. refusal)
-  else
-    Lua_DelFileRecursiveEx(global_install_path, move_aside_for_reboot)
   end
 
   if work_folder ~= temp_folder then
@@ -280,7 +283,8 @@ function doClean()
     Lua_RegVarByCSIDL("APPDATA_ALLUSER", 35)
   end
   Lua_DeleteFile(_Uninstall_Path)
-  Lua_DeleteFileAfterReboot(global_install_path)
+  -- A folder the uninstall refused is not the product's to remove, not even when empty.
+  if not install_folder_kept then Lua_DeleteFileAfterReboot(global_install_path) end
   local temp_data = string.format("%s\\%s", "%TEMP%", "Ombrel\\MirelTarvo")
   Lua_DelFileRecursive(temp_data)
   Lua_DeleteFileAfterReboot(temp_data)

@@ -2,10 +2,12 @@
 // opens, the install folder checks, and the window's per-user folder and own name.
 #include <gtest/gtest.h>
 #include <shlobj.h>
+#include <shlwapi.h>
 
 #include "quorinstaller/dlginstall/folderchoice.h"
 #include "quorinstaller/dlginstall/installrules.h"
 #include "quorinstaller/dlginstall/userfolders.h"
+#include "utility/base/knownfolders.h"
 #include "tests/harness/harness.h"
 
 namespace {
@@ -60,19 +62,29 @@ TEST(FolderPick, PickerOpensAtTheFieldFolderOrItsParentOrProgramFiles) {
   EXPECT_EQ(PickerStartFolder(L"$global_install_path$"), ProgramFiles());
 }
 
+PayloadNameLengths Longest(size_t entry, size_t folder = 0) {
+  PayloadNameLengths lengths;
+  lengths.longestEntry = entry;
+  lengths.longestFolder = folder;
+  return lengths;
+}
+
+// The check makes what it needs to try and removes it again, whatever it finds.
 TEST(InstallFolder, NeedsADriveLetterAndAFolderThatCanBeMade) {
   std::wstring root = qtest::MakeTempDir(L"usable");
   std::wstring nested = qtest::JoinPath(root, L"a b\\c\\d");
-  EXPECT_TRUE(PrepareInstallFolder(nested, 0));
-  EXPECT_TRUE(qtest::FileExists(nested));
-  EXPECT_TRUE(PrepareInstallFolder(root, 0));  // already there
-  EXPECT_FALSE(PrepareInstallFolder(L"Apps\\MirelTarvo", 0));
-  EXPECT_FALSE(PrepareInstallFolder(L"\\\\server\\share\\MirelTarvo", 0));
-  EXPECT_FALSE(PrepareInstallFolder(L"", 0));
+  EXPECT_TRUE(CheckInstallFolder(nested, Longest(0), true));
+  EXPECT_FALSE(qtest::FileExists(qtest::JoinPath(root, L"a b")));
+  EXPECT_TRUE(CheckInstallFolder(root, Longest(0), true));  // already there, empty
+  EXPECT_TRUE(qtest::FileExists(root));
+  EXPECT_FALSE(CheckInstallFolder(L"Apps\\MirelTarvo", Longest(0), true));
+  EXPECT_FALSE(CheckInstallFolder(L"\\\\server\\share\\MirelTarvo", Longest(0), true));
+  EXPECT_FALSE(CheckInstallFolder(L"", Longest(0), true));
+  EXPECT_FALSE(CheckInstallFolder(L"Q:\\nowhere\\MirelTarvo", Longest(0), true));  // no such drive
   // A file where the folder should be.
   std::wstring file = qtest::JoinPath(root, L"file");
   ASSERT_TRUE(qtest::WriteFileBytes(file, "x"));
-  EXPECT_FALSE(PrepareInstallFolder(qtest::JoinPath(file, L"sub"), 0));
+  EXPECT_FALSE(CheckInstallFolder(qtest::JoinPath(file, L"sub"), Longest(0), true));
 }
 
 // Every refused folder, and none of them leaves a folder behind: each would be made
@@ -102,33 +114,160 @@ TEST(InstallFolder, RefusedFoldersLeaveNothingBehind) {
   };
   for (const std::wstring& folder : refused) {
     SCOPED_TRACE(qtest::Narrow(folder));
-    EXPECT_FALSE(PrepareInstallFolder(folder, kLongest));
+    EXPECT_FALSE(CheckInstallFolder(folder, Longest(kLongest), true));
     EXPECT_FALSE(qtest::FileExists(fresh));
   }
   EXPECT_TRUE(qtest::FileExists(file));
 
-  // The longest folder that leaves room for the payload's longest name, made; the probe
-  // file is gone again.
+  // The longest folder that leaves room for the payload's longest name passes, and is
+  // gone again with its probe file.
   std::wstring longest = folderOfLength(MAX_PATH - 2 - kLongest);
-  EXPECT_FALSE(PrepareInstallFolder(longest, kLongest + 1));
+  EXPECT_FALSE(CheckInstallFolder(longest, Longest(kLongest + 1), true));
+  EXPECT_TRUE(CheckInstallFolder(longest, Longest(kLongest), true));
   EXPECT_FALSE(qtest::FileExists(fresh));
-  EXPECT_TRUE(PrepareInstallFolder(longest, kLongest));
-  EXPECT_TRUE(qtest::FileExists(longest));
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((longest + L"\\*").c_str(), &found);
-  ASSERT_NE(search, INVALID_HANDLE_VALUE);
-  int entries = 0;
-  do ++entries; while (FindNextFileW(search, &found));
-  FindClose(search);
-  EXPECT_EQ(entries, 2);  // "." and ".." alone
 }
 
-TEST(InstallFolder, TextExpandedWithoutOneTrailingBackslash) {
+// Windows makes folders of up to 247 characters without the long-path form: the
+// payload's deepest folder must keep to that below the install folder.
+TEST(InstallFolder, PayloadFoldersKeepTo247Characters) {
+  const std::wstring base = L"C:\\" + std::wstring(240, L'f');  // 243 characters
+  struct Case {
+    size_t folder, entry, below;
+    bool fits;
+  } cases[] = {
+      {247, 0, 0, true},     {248, 0, 0, false},  // no subfolder: the folder itself
+      {236, 22, 10, true},   {237, 22, 10, false},  // folder\subfolder of 247 / 248
+      {244, 14, 0, true},    {245, 14, 0, false},   // folder\entry of 259 / 260
+  };
+  for (const Case& c : cases) {
+    std::wstring folder = base.substr(0, c.folder);
+    folder.resize(c.folder, L'f');
+    SCOPED_TRACE(c.folder);
+    EXPECT_EQ(PayloadFitsBelow(folder, Longest(c.entry, c.below)), c.fits);
+  }
+}
+
+std::wstring ShellFolder(int csidl) {
+  wchar_t path[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path);
+  return path;
+}
+
+// Upper-cased, slashes for backslashes: another form Windows reads as the same folder.
+std::wstring OtherForm(std::wstring path) {
+  for (wchar_t& c : path) c = c == L'\\' ? L'/' : static_cast<wchar_t>(towupper(c));
+  return path + L"/";
+}
+
+// The folders an install may take: a new one, an empty one, an earlier install's.
+// Anything else that exists is the user's or Windows', and the folders Windows names
+// are refused even empty or holding an earlier install's mark.
+TEST(InstallFolder, OnlyAFolderTheInstallMayOwn) {
+  const std::wstring root = qtest::MakeTempDir(L"owned");
+  const std::wstring documents = qtest::JoinPath(root, L"My Projects");
+  ASSERT_TRUE(CreateDirectoryW(documents.c_str(), nullptr));
+  ASSERT_TRUE(qtest::WriteFileBytes(qtest::JoinPath(documents, L"notes.txt"), "mine"));
+  const std::wstring earlier = qtest::JoinPath(root, L"Earlier");
+  ASSERT_TRUE(CreateDirectoryW(earlier.c_str(), nullptr));
+  ASSERT_TRUE(qtest::WriteFileBytes(qtest::JoinPath(earlier, L"Uninst.dar1"), "x"));
+  ASSERT_TRUE(qtest::WriteFileBytes(qtest::JoinPath(earlier, L"MirelTarvo.exe"), "x"));
+  const std::wstring markFolder = qtest::JoinPath(root, L"Marked by a folder");
+  ASSERT_TRUE(CreateDirectoryW(markFolder.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(qtest::JoinPath(markFolder, L"Uninst.dar1").c_str(), nullptr));
+  const std::wstring empty = qtest::JoinPath(root, L"Empty");
+  ASSERT_TRUE(CreateDirectoryW(empty.c_str(), nullptr));
+  const std::wstring file = qtest::JoinPath(root, L"a file");
+  ASSERT_TRUE(qtest::WriteFileBytes(file, "x"));
+
+  const std::wstring profile = ShellFolder(CSIDL_PROFILE);
+  const std::wstring desktop = ShellFolder(CSIDL_DESKTOPDIRECTORY);
+  const std::wstring videos = ShellFolder(CSIDL_MYVIDEO);
+  wchar_t users[MAX_PATH] = {};
+  lstrcpynW(users, profile.c_str(), MAX_PATH);
+  PathRemoveFileSpecW(users);
+  ASSERT_FALSE(desktop.empty());
+  // An earlier install's mark on the desktop does not make it the install's.
+  const std::wstring desktopMark = qtest::JoinPath(desktop, L"Uninst.dar1");
+  ASSERT_TRUE(qtest::WriteFileBytes(desktopMark, "x"));
+  ASSERT_TRUE(PathIsDirectoryEmptyW(videos.c_str())) << qtest::Narrow(videos);
+
+  struct Case {
+    std::wstring folder;
+    bool owned;
+  } cases[] = {
+      {qtest::JoinPath(root, L"New\\MirelTarvo"), true},
+      {empty, true},
+      {earlier, true},
+      {documents, false},
+      {markFolder, false},
+      {file, false},
+      {ShellFolder(CSIDL_PROGRAM_FILES), false},
+      {ShellFolder(CSIDL_PROGRAM_FILES_COMMON), false},
+      {qtest::JoinPath(ShellFolder(CSIDL_PROGRAM_FILES), L"Ombrel\\MirelTarvo"), true},
+      {ShellFolder(CSIDL_WINDOWS), false},
+      {ShellFolder(CSIDL_SYSTEM), false},
+      {ShellFolder(CSIDL_COMMON_APPDATA), false},
+      {users, false},
+      {profile, false},
+      {OtherForm(profile), false},
+      {desktop, false},
+      {videos, false},  // empty, still Windows'
+      {ShellFolder(CSIDL_PERSONAL), false},
+      {ShellFolder(CSIDL_APPDATA), false},
+      {ShellFolder(CSIDL_LOCAL_APPDATA), false},
+      {ShellFolder(CSIDL_PROGRAMS), false},
+      {ShellFolder(CSIDL_COMMON_STARTUP), false},
+      {qtest::JoinPath(ShellFolder(CSIDL_PERSONAL), L"My App"), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(qtest::Narrow(c.folder));
+    ASSERT_FALSE(c.folder.empty());
+    EXPECT_EQ(IsFolderTheInstallMayOwn(c.folder), c.owned);
+  }
+  // The shell's own list: every profile folder beside the current one counts too.
+  const std::wstring other = qtest::JoinPath(users, L"QuorOtherUser");
+  ASSERT_TRUE(CreateDirectoryW(other.c_str(), nullptr));
+  EXPECT_FALSE(IsFolderTheInstallMayOwn(other));
+  EXPECT_TRUE(IsFolderTheInstallMayOwn(qtest::JoinPath(other, L"Apps")));
+  RemoveDirectoryW(other.c_str());
+  DeleteFileW(desktopMark.c_str());
+}
+
+// What a recursive deletion refuses: a root, a folder Windows names, or one holding one.
+TEST(KnownFolders, HoldsAFolderOfWindows) {
+  const std::wstring root = qtest::MakeTempDir(L"holds");
+  const std::wstring profile = ShellFolder(CSIDL_PROFILE);
+  const std::wstring programs = ShellFolder(CSIDL_COMMON_PROGRAMS);
+  wchar_t above[MAX_PATH] = {};
+  lstrcpynW(above, programs.c_str(), MAX_PATH);
+  PathRemoveFileSpecW(above);  // the all-users Start menu's parent folders hold it
+  PathRemoveFileSpecW(above);
+  const struct {
+    std::wstring folder;
+    bool holds;
+  } cases[] = {
+      {L"C:\\", true}, {L"c:/", true}, {L"Q:\\", true}, {L"\\\\server\\share", true},
+      {profile, true}, {OtherForm(profile), true}, {above, true},
+      {ShellFolder(CSIDL_WINDOWS), true}, {L"", true},
+      {root, false}, {qtest::JoinPath(root, L"gone\\deeper"), false},
+      {qtest::JoinPath(programs, L"MirelTarvo"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(qtest::Narrow(c.folder));
+    EXPECT_EQ(HoldsWindowsNamedFolder(c.folder), c.holds);
+  }
+}
+
+TEST(InstallFolder, TextReadAsWindowsReadsIt) {
   std::wstring root = qtest::MakeTempDir(L"expanded");
   SetEnvironmentVariableW(L"QUOR_RULES_ROOT", root.c_str());
   EXPECT_EQ(InstallFolderOfText(L"%QUOR_RULES_ROOT%\\x\\"), root + L"\\x");
   EXPECT_EQ(InstallFolderOfText(L"D:\\Apps\\"), L"D:\\Apps");
+  EXPECT_EQ(InstallFolderOfText(L"D:\\Apps\\\\\\"), L"D:\\Apps");
+  EXPECT_EQ(InstallFolderOfText(L"C:/Games/App"), L"C:\\Games\\App");
+  EXPECT_EQ(InstallFolderOfText(L"C:/Games/App//"), L"C:\\Games\\App");
   EXPECT_EQ(InstallFolderOfText(L"D:\\"), L"D:\\");
+  EXPECT_EQ(InstallFolderOfText(L"D:\\\\"), L"D:\\");
   EXPECT_EQ(InstallFolderOfText(L"%QUOR_RULES_NONE%\\x"), L"%QUOR_RULES_NONE%\\x");
   EXPECT_EQ(InstallFolderOfText(L"C:\\" + std::wstring(300, L'x')), L"");  // never cut short
   SetEnvironmentVariableW(L"QUOR_RULES_ROOT", nullptr);

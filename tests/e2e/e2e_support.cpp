@@ -1,5 +1,7 @@
 #include "tests/e2e/e2e_support.h"
 
+#include <algorithm>
+
 #include <shlobj.h>
 
 #include "tests/e2e/e2e_paths.h"
@@ -67,11 +69,46 @@ qtest::RunResult Install(const std::wstring& exe, const std::wstring& folder, co
   return qtest::RunInstaller(options);
 }
 
+qtest::RunResult RunUninstaller(const std::wstring& exe, const std::wstring& args) {
+  qtest::RunOptions options;
+  options.exe = exe;
+  options.args = args;
+  options.listener = false;
+  options.timeoutMs = 120000;
+  options.boxRules = {{L"", IDIGNORE}};
+  return qtest::RunInstaller(options);
+}
+
+std::vector<std::wstring> FolderSnapshot(const std::wstring& folder) {
+  std::vector<std::wstring> entries;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return entries;
+  do {
+    std::wstring entry = found.cFileName;
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      entry += L" " + std::to_wstring(found.nFileSizeLow) + L" " +
+               std::to_wstring(found.ftLastWriteTime.dwLowDateTime);
+    entries.push_back(entry);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+void MakeDocumentsFolder(const std::wstring& folder) {
+  CreateDirectoryW(folder.c_str(), nullptr);
+  CreateDirectoryW(qtest::JoinPath(folder, L"thesis").c_str(), nullptr);
+  qtest::WriteFileBytes(qtest::JoinPath(folder, L"thesis\\chapter1.txt"), "chapter one");
+  qtest::WriteFileBytes(qtest::JoinPath(folder, L"notes.txt"), "notes");
+}
+
 HANDLE StartProduct(const std::wstring& folder) {
   std::wstring exe = qtest::JoinPath(folder, L"MirelTarvo.exe");
-  if (!qtest::FileExists(exe)) {
+  if (!qtest::FileExists(exe)) {  // as an earlier install left it, with its mark
     CreateDirectoryW(folder.c_str(), nullptr);
     CopyFileW(qtest::JoinPath(kE2eDemoBin, L"MirelTarvo.exe").c_str(), exe.c_str(), FALSE);
+    qtest::WriteFileBytes(qtest::JoinPath(folder, L"Uninst.dar1"), "earlier install");
   }
   std::wstring line = L"\"" + exe + L"\"";
   STARTUPINFOW startup = {sizeof startup};

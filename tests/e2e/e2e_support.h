@@ -36,8 +36,19 @@ std::wstring InstallerCopy(const std::wstring& folder, const std::wstring& name,
 qtest::RunResult Install(const std::wstring& exe, const std::wstring& folder,
                          const std::wstring& extra = L"/InstallSlience true");
 
-// Starts the product's main program from folder (the demo build's when it is not
-// there yet); the handle is the caller's to close.
+// Runs an uninstaller program with arguments as its debugger; no listener, boxes
+// answered with Ignore.
+qtest::RunResult RunUninstaller(const std::wstring& exe, const std::wstring& args);
+
+// What a folder directly holds: each entry's name, and each file's size and write time
+// (a subfolder's own times change with what goes on inside it).
+std::vector<std::wstring> FolderSnapshot(const std::wstring& folder);
+
+// A folder of a user's documents: thesis\chapter1.txt and notes.txt.
+void MakeDocumentsFolder(const std::wstring& folder);
+
+// Starts the product's main program from folder (the demo build's, with an earlier
+// install's Uninst.dar1, when it is not there yet); the handle is the caller's to close.
 HANDLE StartProduct(const std::wstring& folder);
 // The product's window, waited for up to timeoutMs.
 HWND FindProductWindow(DWORD timeoutMs);

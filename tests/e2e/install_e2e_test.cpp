@@ -1,6 +1,9 @@
 // The roads of a silent install, each through the real installer under Wine with the
 // shipped scripts and the demo product as payload.
 #include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <algorithm>
 
 #include "tests/e2e/e2e_paths.h"
 #include "tests/e2e/e2e_support.h"
@@ -144,29 +147,46 @@ TEST_F(InstallRoad, DamagedPayloadStopsWithItsOwnCode) {
     SCOPED_TRACE(n == 0 ? "bytes changed" : "cut in half");
     qtest::ResourceSet set;
     set[L"_7Z"][L"APP.7Z"] = bytes;
-    std::wstring exe = e2e::InstallerCopy(root, L"damaged" + std::to_wstring(n++) + L".exe", set);
+    std::wstring exe = e2e::InstallerCopy(root, L"damaged" + std::to_wstring(n) + L".exe", set);
     ASSERT_FALSE(exe.empty());
-    ExpectStopped(e2e::Install(exe, folder), kExitPayloadFailed, L"释放文件时出现错误，安装程序将终止！");
+    // A folder of its own: what a failed run left holds no install's mark.
+    const std::wstring target = folder + std::to_wstring(n++);
+    ExpectStopped(e2e::Install(exe, target), kExitPayloadFailed, L"释放文件时出现错误，安装程序将终止！");
     std::wstring path;
     EXPECT_FALSE(e2e::ReadRegistryText(L"HKLM\\SOFTWARE\\MirelTarvo", L"AppPath", path));
   }
 }
 
-// An install folder on the command line must be a folder on a drive; anything else
-// is refused before anything is written, even the work folder beside it.
+// A drive letter that names no drive here; empty when every letter is taken.
+std::wstring MissingDrive() {
+  const DWORD drives = GetLogicalDrives();
+  for (int letter = 'Y'; letter > 'D'; --letter)
+    if (!(drives & (1u << (letter - 'A')))) return std::wstring(1, static_cast<wchar_t>(letter)) + L":\\";
+  return L"";
+}
+
+// An install folder on the command line passes the window's check: a folder on a drive
+// that exists, no drive root, no name ending in a blank or a dot, room for the payload's
+// names. Anything else is refused before anything is written, even the work folder.
 TEST_F(InstallRoad, InstallFolderOnTheCommandLineMustNameADrive) {
   std::wstring rootDrive = root.substr(0, 3);  // the work folder would go there
   const std::wstring strayWorkFolder = rootDrive + L"del_reboot";
   RemoveDirectoryW(strayWorkFolder.c_str());
-  const wchar_t* const refused[] = {
+  const std::wstring missingDrive = MissingDrive();
+  ASSERT_FALSE(missingDrive.empty());
+  // MirelTarvo.exe, the payload's longest name, would end at character 260 below it.
+  const std::wstring tooLong = root + L"\\" + std::wstring(244 - root.size(), L'L');
+  const std::wstring refused[] = {
       L"-path=", L"-path:relative\\Mirel", L"/path:C:", L"-path:C:Mirel",
       L"-path:\\\\server\\share\\Mirel", L"-path:%QUOR_NO_SUCH_VARIABLE%\\Mirel",
+      L"-path:" + rootDrive, L"-path:" + missingDrive + L"App", L"-path:" + folder + L" ",
+      L"-path:" + folder + L".", L"-path:" + tooLong, L"-path:" + folder + L"\\a|b",
   };
-  for (const wchar_t* argument : refused) {
+  for (const std::wstring& argument : refused) {
     SCOPED_TRACE(qtest::Narrow(argument));
     qtest::RunOptions options;
     options.exe = qtest::InstallerPath();
-    options.args = std::wstring(L"\"") + argument + L"\" /InstallSlience true";
+    options.args = L"\"" + argument + L"\" /InstallSlience true";
     options.workDir = root;
     options.timeoutMs = 120000;
     options.boxRules = {{L"", IDOK}};
@@ -177,8 +197,73 @@ TEST_F(InstallRoad, InstallFolderOnTheCommandLineMustNameADrive) {
     EXPECT_TRUE(r.listener.empty());
     EXPECT_FALSE(qtest::FileExists(strayWorkFolder));
     EXPECT_FALSE(qtest::FileExists(qtest::JoinPath(root, L"relative")));
+    EXPECT_FALSE(qtest::FileExists(folder));
+    EXPECT_FALSE(qtest::FileExists(qtest::JoinPath(rootDrive, L"Uninst.dar1")));
     std::wstring path;
     EXPECT_FALSE(e2e::ReadRegistryText(L"HKLM\\SOFTWARE\\MirelTarvo", L"AppPath", path));
+  }
+}
+
+std::wstring ShellFolder(int csidl) {
+  wchar_t path[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path);
+  return path;
+}
+
+// The install takes only a folder it may own: a new one, an empty one, an earlier
+// install's. A folder of the user's, or one Windows names, is refused before anything
+// is written (exit 7) and stays exactly as it was; an accepted folder installs, and the
+// installed uninstaller then leaves every file the install did not write.
+TEST_F(InstallRoad, OnlyAFolderTheInstallMayOwnIsTaken) {
+  const std::wstring documents = qtest::JoinPath(root, L"My Projects");
+  e2e::MakeDocumentsFolder(documents);
+  const std::wstring empty = qtest::JoinPath(root, L"Empty");
+  ASSERT_TRUE(CreateDirectoryW(empty.c_str(), nullptr));
+  const std::wstring earlier = qtest::JoinPath(root, L"Earlier");
+  ASSERT_TRUE(qtest::WriteFileBytes(qtest::JoinPath(root, L"keep.txt"), "keep"));
+  const struct {
+    std::wstring folder;
+    bool taken;
+  } cases[] = {
+      {documents, false},
+      {ShellFolder(CSIDL_PROGRAM_FILES), false},
+      {ShellFolder(CSIDL_PROFILE), false},
+      {ShellFolder(CSIDL_DESKTOPDIRECTORY), false},
+      {ShellFolder(CSIDL_WINDOWS), false},
+      {qtest::JoinPath(root, L"New\\Mirel Tarvo"), true},
+      {empty, true},
+      {earlier, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(qtest::Narrow(c.folder));
+    e2e::CleanMachine();
+    if (c.folder == earlier) ExpectFinished(e2e::Install(qtest::InstallerPath(), earlier));
+    const std::vector<std::wstring> rootBefore = e2e::FolderSnapshot(root);
+    const std::vector<std::wstring> before = e2e::FolderSnapshot(c.folder);
+    qtest::RunResult r = e2e::Install(qtest::InstallerPath(), c.folder);
+    std::wstring path;
+    if (!c.taken) {
+      EXPECT_EQ(r.exitCode, static_cast<DWORD>(kExitInstallPathRefused)) << r.DebugText();
+      EXPECT_TRUE(r.listener.empty());
+      EXPECT_TRUE(r.boxes.empty());
+      EXPECT_FALSE(r.HasDebug("QUORSE_OnInstall_1"));
+      EXPECT_EQ(e2e::FolderSnapshot(c.folder), before);
+      EXPECT_FALSE(e2e::ReadRegistryText(L"HKLM\\SOFTWARE\\MirelTarvo", L"AppPath", path));
+      continue;
+    }
+    ExpectFinished(r);
+    ASSERT_TRUE(qtest::FileExists(qtest::JoinPath(c.folder, L"Uninstall.exe")));
+    qtest::RunResult u = e2e::RunUninstaller(qtest::JoinPath(c.folder, L"Uninstall.exe"), L"");
+    EXPECT_EQ(u.exitCode, 0u) << u.DebugText();
+    EXPECT_FALSE(qtest::FileExists(qtest::JoinPath(c.folder, L"MirelTarvo.exe")));
+    // Everything beside the install folder stays: the documents, keep.txt, the others
+    // (but the demo product's own records, written as it runs).
+    std::vector<std::wstring> rootAfter = e2e::FolderSnapshot(root);
+    for (const std::wstring& entry : rootBefore)
+      if (entry.find(L".record") == std::wstring::npos && entry != L"Earlier" && entry != L"Empty" &&
+          entry != L"New")
+        EXPECT_NE(std::find(rootAfter.begin(), rootAfter.end(), entry), rootAfter.end()) << qtest::Narrow(entry);
+    EXPECT_TRUE(qtest::FileExists(qtest::JoinPath(documents, L"thesis\\chapter1.txt")));
   }
 }
 

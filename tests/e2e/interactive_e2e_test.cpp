@@ -320,7 +320,7 @@ TEST_F(Interactive, InstallFolderWithoutDriveAndBadBackupFolderAreRefused) {
   EXPECT_EQ(r.boxes[0].caption, L"错误");
   EXPECT_EQ(r.boxes[1].caption, L"错误");
   EXPECT_TRUE(r.HasDebug("backpath = " + qtest::Narrow(backup)));
-  EXPECT_TRUE(qtest::FileExists(folder));  // the install folder passed its test: it exists
+  EXPECT_FALSE(qtest::FileExists(folder));  // made for the check, removed again on the refusal
 }
 
 // Install-script lines that note each QUORSE_BeforeInstall (where a running product
@@ -411,7 +411,7 @@ TEST_F(Interactive, BackupFolderNamingAFileIsRefused) {
   ASSERT_GE(r.boxes.size(), 1u);
   EXPECT_EQ(r.boxes[0].caption, L"错误");
   EXPECT_FALSE(r.HasDebug("before-install raised"));
-  EXPECT_TRUE(qtest::FileExists(folder));
+  EXPECT_FALSE(qtest::FileExists(folder));
 }
 
 TEST_F(Interactive, TooLittleFreeSpaceNamesTheNeededMegabytes) {
@@ -425,6 +425,94 @@ TEST_F(Interactive, TooLittleFreeSpaceNamesTheNeededMegabytes) {
   EXPECT_EQ(r.boxes[0].caption, L"提示");
   EXPECT_EQ(r.boxes[0].text,
             L"磁盘剩余可用空间不足,安装程序需要1073741824.00MB的空间来完成安装！");
+  EXPECT_FALSE(qtest::FileExists(root + L"\\Mirel Tarvo"));
+}
+
+// The script's own refusal in the install button's event (the running product may not
+// be closed) leaves no folder behind either.
+TEST_F(Interactive, RefusedScriptQuestionLeavesNoFolder) {
+  HANDLE product = e2e::StartProduct(qtest::JoinPath(root, L"running"));
+  ASSERT_NE(product, nullptr);
+  ASSERT_NE(e2e::FindProductWindow(5000), nullptr);
+  qtest::RunResult r = Run(Installer(), [&](Window& w) {
+    w.Click(skin::kBtnInstall);
+    HWND box = w.Box(kProductRunning);
+    ASSERT_NE(box, nullptr);
+    qtest::AnswerBox(box, IDCANCEL);
+  }, {{kProductRunning, IDCANCEL, true}});
+  PostMessageW(e2e::FindProductWindow(1000), WM_CLOSE, 0, 0);
+  WaitForSingleObject(product, 5000);
+  CloseHandle(product);
+  EXPECT_EQ(r.exitCode, 6u) << r.DebugText();
+  EXPECT_TRUE(r.listener.empty());
+  EXPECT_FALSE(qtest::FileExists(folder));
+}
+
+std::wstring ShellFolder(int csidl) {
+  wchar_t path[MAX_PATH] = {};
+  SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path);
+  return path;
+}
+
+// A folder of the user's, or one Windows names, typed into the path field: the
+// invalid-path box, and the folder stays exactly as it was.
+TEST_F(Interactive, FoldersOfTheUserOrOfWindowsAreRefused) {
+  const std::wstring kBadPath = L"安装路径非法，请重新修改！";
+  const std::wstring documents = qtest::JoinPath(root, L"My Projects");
+  e2e::MakeDocumentsFolder(documents);
+  const std::wstring texts[] = {
+      documents, documents + L"\\", ShellFolder(CSIDL_PROGRAM_FILES), ShellFolder(CSIDL_PROFILE),
+      ShellFolder(CSIDL_DESKTOPDIRECTORY), ShellFolder(CSIDL_WINDOWS),
+  };
+  std::vector<std::vector<std::wstring>> before;
+  for (const std::wstring& text : texts) before.push_back(e2e::FolderSnapshot(text));
+  qtest::RunResult r = Run(Installer("", kNoteBeforeInstall), [&](Window& w) {
+    for (const std::wstring& text : texts) {
+      SCOPED_TRACE(qtest::Narrow(text));
+      w.TypePath(text);
+      w.ClickAndAnswer(skin::kBtnInstall, kBadPath, text == documents ? L"documents" : L"");
+      if (testing::Test::HasFatalFailure()) return;
+    }
+    w.Click(skin::kBtnClose);
+  }, {{kBadPath, IDOK, true}, {kQuitQuestion, IDOK}}, /*withPath=*/false);
+  ExpectEndedWithoutInstall(r);
+  EXPECT_EQ(r.boxes.size(), std::size(texts) + 1) << Describe(r.boxes);
+  EXPECT_FALSE(r.HasDebug("before-install raised"));
+  for (size_t i = 0; i < std::size(texts); ++i)
+    EXPECT_EQ(e2e::FolderSnapshot(texts[i]), before[i]) << qtest::Narrow(texts[i]);
+}
+
+// An empty folder and an earlier install's are the install's to take: typed in, they
+// install, and the installed uninstaller then leaves what the install did not write.
+TEST_F(Interactive, OwnedFoldersInstallAndTheUninstallLeavesTheRest) {
+  const std::wstring documents = qtest::JoinPath(root, L"My Projects");
+  e2e::MakeDocumentsFolder(documents);
+  const std::wstring keep = qtest::JoinPath(root, L"keep.txt");
+  ASSERT_TRUE(qtest::WriteFileBytes(keep, "keep"));
+  const std::wstring empty = qtest::JoinPath(root, L"Empty");
+  ASSERT_TRUE(CreateDirectoryW(empty.c_str(), nullptr));
+  const std::wstring earlier = qtest::JoinPath(root, L"Earlier");
+  for (const std::wstring& target : {empty, earlier}) {
+    SCOPED_TRACE(qtest::Narrow(target));
+    e2e::CleanMachine();
+    if (target == earlier) ASSERT_EQ(e2e::Install(qtest::InstallerPath(), earlier).exitCode, 0u);
+    live = std::make_shared<qtest::LiveRun>();  // this run's notices alone
+    qtest::RunResult r = Run(Installer(), [&](Window& w) {
+      w.TypePath(target);
+      w.Click(skin::kBtnInstall);
+      ASSERT_TRUE(WaitForCompletion());
+      w.Click(skin::kBtnClose);
+    }, {}, /*withPath=*/false);
+    StopProduct();
+    ExpectEndedAfterInstall(r);
+    ASSERT_TRUE(qtest::FileExists(qtest::JoinPath(target, L"Uninst.dar1")));
+    qtest::RunResult u = e2e::RunUninstaller(qtest::JoinPath(target, L"Uninstall.exe"), L"");
+    EXPECT_EQ(u.exitCode, 0u) << u.DebugText();
+    EXPECT_FALSE(qtest::FileExists(qtest::JoinPath(target, L"MirelTarvo.exe")));
+    EXPECT_TRUE(qtest::FileExists(keep));
+    EXPECT_TRUE(qtest::FileExists(qtest::JoinPath(documents, L"thesis\\chapter1.txt")));
+    EXPECT_TRUE(qtest::FileExists(qtest::JoinPath(documents, L"notes.txt")));
+  }
 }
 
 // The licence box cleared disables the install button; ticked again, the install runs,

@@ -1,5 +1,6 @@
 // The uninstall script through the demo product's uninstaller, after a real install.
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <algorithm>
 
@@ -26,15 +27,8 @@ class UninstallRoad : public testing::Test {
   }
   void TearDown() override { e2e::CleanMachine(); }
 
-  // Runs an uninstaller program with arguments as its debugger; no listener.
   static qtest::RunResult RunUninstaller(const std::wstring& exe, const std::wstring& args) {
-    qtest::RunOptions options;
-    options.exe = exe;
-    options.args = args;
-    options.listener = false;
-    options.timeoutMs = 120000;
-    options.boxRules = {{L"", IDIGNORE}};
-    return qtest::RunInstaller(options);
+    return e2e::RunUninstaller(exe, args);
   }
 
   // The uninstaller with the installed scripts beside it, outside the install folder,
@@ -110,6 +104,42 @@ TEST_F(UninstallRoad, RefusesToDeleteADriveRoot) {
   EXPECT_EQ(r.exitCode, 0u) << r.DebugText();
   EXPECT_TRUE(r.HasDebug("not deleted: it is a drive root")) << r.DebugText();
   EXPECT_TRUE(qtest::FileExists(qtest::JoinPath(folder, L"MirelTarvo.exe")));
+}
+
+std::wstring Capitals(std::wstring text) {
+  CharUpperBuffW(&text[0], static_cast<DWORD>(text.size()));
+  return text;
+}
+
+// The removals scheduled for the next restart, in capitals.
+std::wstring PendingRemovals() {
+  wchar_t text[32768] = {};
+  DWORD bytes = sizeof text - 2 * sizeof(wchar_t);
+  RegGetValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager",
+               L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr, text, &bytes);
+  std::wstring all(text, bytes / sizeof(wchar_t));
+  CharUpperBuffW(&all[0], static_cast<DWORD>(all.size()));
+  return all;
+}
+
+// A recorded install folder that Windows names is left alone, even with an install's
+// mark in it (an older install, or a registry value edited by hand): nothing in it is
+// removed, and it is not scheduled for removal either.
+TEST_F(UninstallRoad, RefusesToDeleteAFolderOfWindows) {
+  wchar_t desktop[MAX_PATH] = {};
+  ASSERT_EQ(S_OK, SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY | CSIDL_FLAG_CREATE, nullptr, 0, desktop));
+  const std::wstring mark = qtest::JoinPath(desktop, L"Uninst.dar1");
+  const std::wstring mine = qtest::JoinPath(desktop, L"quor-mine.txt");
+  ASSERT_TRUE(qtest::WriteFileBytes(mark, "x"));
+  ASSERT_TRUE(qtest::WriteFileBytes(mine, "mine"));
+  qtest::RunResult r = RunScriptsOn(desktop);
+  EXPECT_EQ(r.exitCode, 0u) << r.DebugText();
+  EXPECT_TRUE(qtest::FileExists(mine));
+  EXPECT_TRUE(qtest::FileExists(mark));
+  EXPECT_TRUE(r.HasDebug("not deleted: it is a folder of Windows or holds one")) << r.DebugText();
+  EXPECT_EQ(PendingRemovals().find(Capitals(desktop)), std::wstring::npos);
+  DeleteFileW(mine.c_str());
+  DeleteFileW(mark.c_str());
 }
 
 // The support library's record (beside the install folder) from the given length on.

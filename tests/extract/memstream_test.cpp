@@ -63,13 +63,15 @@ TEST(MemoryInStream, ArchiveCutShortInMemoryFails) {
   }
 }
 
-// The longest entry name comes from the header alone, with the payload's first two
-// bytes stored exchanged or already turned back; the bytes themselves stay as they are.
+// The longest entry name and folder path come from the header alone, with the payload's
+// first two bytes stored exchanged or already turned back; the bytes themselves stay as
+// they are.
 TEST(LongestEntryName, FromTheHeaderInEitherByteOrder) {
   struct Case {
     const wchar_t* archive;
     size_t longest;  // characters: "zero-length.txt", "lib/x86/item33.txt"
-  } cases[] = {{L"lzma-solid.7z", 15}, {L"blocks.7z", 18}, {L"copy.7z", 15}};
+    size_t folder;   // "empty" (a folder entry), "lib/x86" (a file's folder)
+  } cases[] = {{L"lzma-solid.7z", 15, 5}, {L"blocks.7z", 18, 7}, {L"copy.7z", 15, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(qtest::Narrow(c.archive));
     std::string archive = qtest::ReadFileBytes(qtest::JoinPath(QUOR_FIXTURES, c.archive));
@@ -84,9 +86,12 @@ TEST(LongestEntryName, FromTheHeaderInEitherByteOrder) {
       if (stored) std::swap(archive[0], archive[1]);
       const std::string before = archive;
       longest = 0;
+      size_t folder = 0;
       EXPECT_EQ(SZ_OK, LongestPayloadEntryNameLength(reinterpret_cast<const BYTE*>(archive.data()),
-                                                     static_cast<DWORD>(archive.size()), &longest));
+                                                     static_cast<DWORD>(archive.size()), &longest,
+                                                     &folder));
       EXPECT_EQ(c.longest, longest) << "stored order: " << stored;
+      EXPECT_EQ(c.folder, folder) << "stored order: " << stored;
       EXPECT_EQ(before, archive);
     }
   }

@@ -1,6 +1,8 @@
 // File and folder functions seen from scripts inside the real installer.
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include <thread>
 
 #include "tests/files/folderlink.h"
@@ -55,6 +57,35 @@ TEST(Files, MissingPaths) {
   EXPECT_EQ(expected, r.lines) << r.run.DebugText();
   for (const char* fun : {"Lua_CopyFile", "Lua_MoveFile", "Lua_RenameFile"})
     EXPECT_TRUE(r.run.HasDebug(std::string("Fun:") + fun + ", Description:")) << fun;
+}
+
+// The recursive deletions never remove a folder Windows names, in any of its forms,
+// nor one that holds such a folder: false, and everything stays.
+TEST(Files, RecursiveDeleteRefusesTheFoldersOfWindows) {
+  wchar_t desktop[MAX_PATH] = {}, documents[MAX_PATH] = {}, profile[MAX_PATH] = {};
+  ASSERT_EQ(S_OK, SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY | CSIDL_FLAG_CREATE, nullptr, 0, desktop));
+  ASSERT_EQ(S_OK, SHGetFolderPathW(nullptr, CSIDL_PERSONAL | CSIDL_FLAG_CREATE, nullptr, 0, documents));
+  ASSERT_EQ(S_OK, SHGetFolderPathW(nullptr, CSIDL_PROFILE, nullptr, 0, profile));
+  const std::wstring marks[] = {JoinPath(desktop, L"quor-keep.txt"), JoinPath(documents, L"quor-keep.txt")};
+  for (const std::wstring& mark : marks) ASSERT_TRUE(qtest::WriteFileBytes(mark, "mine"));
+  std::wstring lowerDesktop = desktop;
+  for (wchar_t& c : lowerDesktop) c = c == L'\\' ? L'/' : static_cast<wchar_t>(towlower(c));
+  const std::wstring ordinary = JoinPath(qtest::MakeTempDir(L"ordinary"), L"tree");
+  MakeTree(ordinary);
+  qtest::ScriptRun r = qtest::RunScript(
+      L"windowsfolders",
+      "out(Lua_DelFileRecursive(" + LuaString(lowerDesktop + L"/") + "))\n"
+      "out(Lua_DelFileRecursiveEx(" + LuaString(documents) + ", function() end))\n"
+      "out(Lua_DelFileRecursive(" + LuaString(profile) + "))\n"
+      "out(select('#', Lua_DelFileRecursive(" + LuaString(ordinary) + ")))\n");
+  ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
+  EXPECT_EQ((std::vector<std::string>{"false", "false", "false", "0"}), r.lines) << Lines(r);
+  for (const std::wstring& mark : marks) {
+    EXPECT_TRUE(qtest::FileExists(mark)) << qtest::Narrow(mark);
+    DeleteFileW(mark.c_str());
+  }
+  EXPECT_FALSE(qtest::FileExists(ordinary));
+  EXPECT_TRUE(r.run.HasDebug("holds a folder of Windows: not deleted")) << Lines(r);
 }
 
 TEST(Files, RecursiveDeleteLeavesNoValue) {

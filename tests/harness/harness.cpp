@@ -497,7 +497,7 @@ ScriptRun RunScript(const std::wstring& tag, const std::string& code, RunOptions
   std::wstring guid = L"Local\\quortest-" + tag + L"-" + std::to_wstring(GetCurrentProcessId()) +
                       L"-" + std::to_wstring(InterlockedIncrement(&counter));
   std::string config = "global_app_id = 0\nglobal_install_mutex_guid = " + LuaString(guid) +
-                       "\nglobal_install_path = " + LuaString(result.dir) +
+                       "\nglobal_install_path = " + LuaString(JoinPath(result.dir, L"install")) +
                        "\ntest_dir = " + LuaString(result.dir) +
                        "\nresults_path = " + LuaString(results) + "\n" + prelude + "\n";
   std::string script =

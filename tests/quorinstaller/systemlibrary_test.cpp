@@ -145,7 +145,7 @@ TEST(SystemLibraries, InstallBesidePlantedLibrariesLoadsNoneOfThem) {
   qtest::ResourceSet set;
   set[L"LUA"][L"GLOBAL_VAR.LUAC"] =
       "global_app_id = 0\nglobal_install_mutex_guid = 'Local\\\\quortest-planted'\n"
-      "global_install_path = " + qtest::LuaString(dir) + "\n";
+      "global_install_path = " + qtest::LuaString(qtest::JoinPath(dir, L"install")) + "\n";
   set[L"LUA"][L"INSTSCRIPT.LUAC"] =
       "function QUORSE_OnInstall()\n"
       "  local lib, code = DllManager.Load('qplanted.dll')\n"

@@ -207,26 +207,40 @@ bool IsSafeEntryName(const wchar_t* name) {
 
 bool NamesADevice(const wchar_t* name) { return name && AnyPart(name, IsDeviceName); }
 
-SRes LongestEntryNameLength(ISeekInStreamPtr stream, size_t* length) {
+SRes LongestEntryNameLength(ISeekInStreamPtr stream, size_t* length, size_t* folderLength) {
   *length = 0;
+  if (folderLength) *folderLength = 0;
   CrcGenerateTable();
   ArchiveReader archive(stream);
   SRes res = archive.Open();
   if (res != SZ_OK) return res;
+  std::vector<wchar_t> name;
   for (UInt32 i = 0; i < archive.db().NumFiles; ++i) {
-    size_t units = SzArEx_GetFileNameUtf16(&archive.db(), i, nullptr);  // with its terminator
-    if (units > *length + 1) *length = units - 1;
+    if (!ReadEntryName(archive.db(), i, name)) return SZ_ERROR_MEM;
+    if (name.empty()) continue;  // an archive without names
+    const size_t units = wcslen(name.data());
+    if (units > *length) *length = units;
+    if (!folderLength) continue;
+    // A folder entry is a folder itself; a file's folder is the part before its name.
+    size_t folder = units;
+    if (!SzArEx_IsDir(&archive.db(), i)) {
+      const wchar_t* last = nullptr;
+      for (const wchar_t* c = name.data(); *c; ++c)
+        if (*c == L'/' || *c == L'\\') last = c;
+      folder = last ? static_cast<size_t>(last - name.data()) : 0;
+    }
+    if (folder > *folderLength) *folderLength = folder;
   }
   return SZ_OK;
 }
 
-SRes LongestPayloadEntryNameLength(const BYTE* bytes, DWORD size, size_t* length) {
+SRes LongestPayloadEntryNameLength(const BYTE* bytes, DWORD size, size_t* length, size_t* folderLength) {
   PayloadInStream stream;
   stream.vt.Read = PayloadRead;
   stream.vt.Seek = PayloadSeek;
   MemoryInStream_Init(&stream.bytes, bytes, size);
   stream.exchanged = bytes && size >= 2 && bytes[0] == 'z' && bytes[1] == '7';
-  return LongestEntryNameLength(&stream.vt, length);
+  return LongestEntryNameLength(&stream.vt, length, folderLength);
 }
 
 SRes Extract7zToDirectory(ISeekInStreamPtr stream, const std::wstring& folder,

@@ -39,12 +39,15 @@ bool NamesADevice(const wchar_t* name);
 
 // The length in characters of the archive's longest entry name (as stored, "/" between
 // its parts), read from the headers alone: no entry is decoded, nothing written. 0 for an
-// archive without entries.
-SRes LongestEntryNameLength(ISeekInStreamPtr stream, size_t* length);
+// archive without entries. *folderLength (when given) takes the length of the longest
+// folder path the extraction makes below its destination: a folder entry's whole name,
+// a file entry's name up to its last separator.
+SRes LongestEntryNameLength(ISeekInStreamPtr stream, size_t* length, size_t* folderLength = nullptr);
 
 // The same for the loaded payload resource, whose first two bytes may be in the stored
 // (exchanged) order or already turned back; the resource's memory is only read.
-SRes LongestPayloadEntryNameLength(const BYTE* bytes, DWORD size, size_t* length);
+SRes LongestPayloadEntryNameLength(const BYTE* bytes, DWORD size, size_t* length,
+                                   size_t* folderLength = nullptr);
 
 // Extracts every entry of the archive that stream holds (positioned at its start)
 // into folder, creating the folders above each entry. Returns SZ_OK, SZ_ERROR_MEM,

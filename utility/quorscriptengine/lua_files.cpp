@@ -7,6 +7,7 @@
 #include "utility/base/confirmbox.h"
 #include "utility/base/debugchannel.h"
 #include "utility/base/exitcodes.h"
+#include "utility/base/knownfolders.h"
 #include "utility/base/scopeguard.h"
 #include "utility/base/shellordinals.h"
 #include "utility/quorscriptengine/apimessages.h"
@@ -61,11 +62,16 @@ int CopyOrMove(lua_State* L, const wchar_t* fun, UINT operation, UINT flags, con
   return PushBool(L, false);
 }
 
-// The recursive deletions: true when the path is missing, otherwise no value.
+// The recursive deletions: true when the path is missing, false when the folder is a
+// drive root or one Windows names (or holds one) and stays untouched, otherwise no value.
 int DeleteRecursive(lua_State* L, const QuorScriptEngine::DeleteFailure* onFailure) {
   std::wstring path = ArgPath(L, 1);
   if (!Exists(path)) return PushBool(L, true);
   if (PathIsDirectoryW(path.c_str())) {
+    if (HoldsWindowsNamedFolder(path)) {
+      DebugLine(L"%s is a drive root or holds a folder of Windows: not deleted\r\n", path.c_str());
+      return PushBool(L, false);
+    }
     DebugLine(L"PathIsDirectoryW");
     if (onFailure)
       QuorScriptEngine::DeleteDirectoriesEx(path, *onFailure);
