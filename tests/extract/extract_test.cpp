@@ -734,7 +734,7 @@ TEST(Extract, ResourceWrittenWholeOrNotAtAll) {
   };
   const std::wstring dir = drive + L"\\resource";
   CreateDirectoryW(dir.c_str(), nullptr);
-  const std::wstring filler = qtest::JoinPath(dir, L"filler");
+  const std::wstring filler = drive + L"\\filler";  // the one filler of every test on the drive
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const std::wstring target = qtest::JoinPath(dir, L"written.bin");

@@ -71,7 +71,7 @@ bool LeaveFreeBytes(const std::wstring& filler, ULONGLONG left) {
   HANDLE file = CreateFileW(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
-  // Written, not only sized: a file grown by SetEndOfFile takes no room on every drive.
+  // Written, not only sized: a file grown by SetEndOfFile alone stays sparse on tmpfs.
   const std::string chunk(1 << 20, '\0');
   for (ULONGLONG rest = free - left; rest > 0;) {
     DWORD part = static_cast<DWORD>(std::min<ULONGLONG>(rest, chunk.size())), written = 0;
