@@ -344,6 +344,14 @@ local function add_records(list)
   end
 end
 
+-- The install's files could not all be written: the log names the step and the file,
+-- the box tells the user, and the run ends before any key or entry is written.
+local function extraction_failed(step, what)
+  Lua_Logout(string.format("%s failed: %s", step, what))
+  Lua_MsgBox("释放文件时出现错误，安装程序将终止！", window_caption)
+  end_process(EXIT_PAYLOAD_FAILED)
+end
+
 function QUORSE_OnInstall()
   Lua_KillAllTaskByName(global_main_app_name_inner_64)
   Lua_KillAllTaskByName(global_main_app_name_inner)
@@ -359,13 +367,16 @@ function QUORSE_OnInstall()
 
   Lua_Logout("QUORSE_OnInstall_2")
   if Lua_UnCompress7z("App.7z", global_install_path, false, nil, on_extract_error) ~= true then
-    Lua_MsgBox("释放文件时出现错误，安装程序将终止！", window_caption)
-    end_process(EXIT_PAYLOAD_FAILED)
+    extraction_failed("QUORSE_OnInstall_2", "extracting App.7z into " .. global_install_path)
   end
 
   Lua_Logout("QUORSE_OnInstall_3")
-  Lua_ExtractResource("LUA", "GLOBAL_VAR.LUAC", global_install_path .. "\\Uninst.dar0")
-  Lua_ExtractResource("LUA", "UNINSTSCRIPT.LUAC", global_install_path .. "\\Uninst.dar1")
+  for _, file in ipairs({{"GLOBAL_VAR.LUAC", "Uninst.dar0"}, {"UNINSTSCRIPT.LUAC", "Uninst.dar1"}}) do
+    local path = global_install_path .. "\\" .. file[2]
+    if Lua_ExtractResource("LUA", file[1], path) ~= true then
+      extraction_failed("QUORSE_OnInstall_3", "writing " .. file[1] .. " to " .. path)
+    end
+  end
   main_app_fullpath = string.format("%s\\%s", global_install_path, global_main_app_name)
   local support_key = string.format("%s\\%s", global_install_path, support_lib_name)
   local support = GLibTab[support_key]

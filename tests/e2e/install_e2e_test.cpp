@@ -1,5 +1,7 @@
 // The roads of a silent install, each through the real installer under Wine with the
 // shipped scripts and the demo product as payload.
+#include <windows.h>
+#include <shellapi.h>
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
@@ -55,6 +57,20 @@ void ExpectStopped(const qtest::RunResult& r, QuorExitCode code, const std::wstr
   EXPECT_TRUE(r.listener.empty());
   ASSERT_EQ(r.boxes.size(), 1u) << r.DebugText();
   EXPECT_NE(r.boxes[0].text.find(boxText), std::wstring::npos) << qtest::Narrow(r.boxes[0].text);
+}
+
+const wchar_t kExtractionBox[] = L"释放文件时出现错误，安装程序将终止！";
+
+// A run that stopped in the extraction: the payload failure's box and code, the log
+// line naming the step and the file, and no product keys or uninstall entry.
+void ExpectExtractionStopped(const qtest::RunResult& r, const std::string& logLine) {
+  ExpectStopped(r, kExitPayloadFailed, kExtractionBox);
+  EXPECT_TRUE(r.HasDebug(logLine)) << logLine << "\n" << r.DebugText();
+  std::wstring value;
+  EXPECT_FALSE(e2e::ReadRegistryText(L"HKLM\\SOFTWARE\\MirelTarvo", L"AppPath", value));
+  EXPECT_FALSE(e2e::ReadRegistryText(L"HKCU\\SOFTWARE\\MirelTarvo", L"AppPath", value));
+  EXPECT_FALSE(e2e::ReadRegistryText(
+      L"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MirelTarvo", L"UninstallString", value));
 }
 
 TEST_F(InstallRoad, FirstInstallWritesFilesRegistryAndShortcuts) {
@@ -151,10 +167,101 @@ TEST_F(InstallRoad, DamagedPayloadStopsWithItsOwnCode) {
     ASSERT_FALSE(exe.empty());
     // A folder of its own: what a failed run left holds no install's mark.
     const std::wstring target = folder + std::to_wstring(n++);
-    ExpectStopped(e2e::Install(exe, target), kExitPayloadFailed, L"释放文件时出现错误，安装程序将终止！");
-    std::wstring path;
-    EXPECT_FALSE(e2e::ReadRegistryText(L"HKLM\\SOFTWARE\\MirelTarvo", L"AppPath", path));
+    ExpectExtractionStopped(e2e::Install(exe, target),
+                            "QUORSE_OnInstall_2 failed: extracting App.7z into " + qtest::Narrow(target));
   }
+}
+
+// The size of a resource of the installer (0 when it has none).
+DWORD InstallerResourceSize(const wchar_t* type, const wchar_t* name) {
+  HMODULE module = LoadLibraryExW(qtest::InstallerPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!module) return 0;
+  HRSRC info = FindResourceW(module, name, type);
+  DWORD size = info ? SizeofResource(module, info) : 0;
+  FreeLibrary(module);
+  return size;
+}
+
+// What the files below folder take on a drive of 4 KiB pages.
+ULONGLONG PagesBelow(const std::wstring& folder) {
+  ULONGLONG total = 0;
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW(qtest::JoinPath(folder, L"*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return 0;
+  do {
+    std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      total += PagesBelow(qtest::JoinPath(folder, name));
+    else
+      total += qtest::Pages((static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow);
+  } while (FindNextFileW(find, &found));
+  FindClose(find);
+  return total;
+}
+
+void RemoveTree(const std::wstring& folder) {
+  std::wstring from = folder + L'\0';  // a list of names ending in an empty one
+  SHFILEOPSTRUCTW op = {};
+  op.wFunc = FO_DELETE;
+  op.pFrom = from.c_str();
+  op.fFlags = FOF_NO_UI;
+  SHFileOperationW(&op);
+}
+
+// The install's own files after the payload take room too: a drive that fills up
+// after the payload stops the run, and no cut file is left under their names.
+TEST_F(InstallRoad, DriveFullAfterThePayloadStopsTheRun) {
+  const std::wstring drive = qtest::SmallDrive();
+  ASSERT_FALSE(drive.empty()) << "the test environment maps no small drive";
+  const ULONGLONG payload = PagesBelow(kE2ePayloadDir);
+  const DWORD config = InstallerResourceSize(L"LUA", L"GLOBAL_VAR.LUAC");
+  const DWORD script = InstallerResourceSize(L"LUA", L"UNINSTSCRIPT.LUAC");
+  ASSERT_GT(payload, 0u);
+  ASSERT_GT(config, 0u);
+  ASSERT_GT(script, 4096u) << "one free page must cut the uninstall script";
+  struct Case {
+    const wchar_t* failed;  // the file that does not fit
+    ULONGLONG freeAfterPayload;
+  };
+  const Case cases[] = {
+      {L"Uninst.dar0", 0},                             // not one byte of it
+      {L"Uninst.dar1", qtest::Pages(config) + 4096},  // one page of it, the write stops short
+  };
+  const std::wstring filler = drive + L"\\filler";
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(qtest::Narrow(c.failed));
+    e2e::CleanMachine();
+    const std::wstring target = drive + L"\\Tarvo" + std::to_wstring(++n);  // a new folder
+    ASSERT_TRUE(qtest::LeaveFreeBytes(filler, payload + c.freeAfterPayload));
+    qtest::RunResult r = e2e::Install(qtest::InstallerPath(), target);
+    const std::wstring failed = qtest::JoinPath(target, c.failed);
+    ExpectExtractionStopped(r, "QUORSE_OnInstall_3 failed: writing ");
+    EXPECT_TRUE(r.HasDebug(qtest::Narrow(failed))) << r.DebugText();
+    // The payload fitted; the file that did not is not there at all.
+    EXPECT_TRUE(qtest::FileExists(qtest::JoinPath(target, L"MirelTarvo.exe")));
+    EXPECT_FALSE(qtest::FileExists(failed));
+    if (n == 2) EXPECT_EQ(config, qtest::ReadFileBytes(qtest::JoinPath(target, L"Uninst.dar0")).size());
+    RemoveTree(target);
+  }
+  DeleteFileW(filler.c_str());
+}
+
+// An earlier install's uninstall script held open by another program (a scanner, a
+// viewer) cannot be replaced: the run stops instead of leaving the old script behind
+// a new install.
+TEST_F(InstallRoad, InstallFileHeldOpenStopsTheRun) {
+  ExpectFinished(e2e::Install(qtest::InstallerPath(), folder));
+  e2e::CleanMachine();  // what the second run writes to the registry shows
+  const std::wstring script = qtest::JoinPath(folder, L"Uninst.dar1");
+  ASSERT_TRUE(qtest::WriteFileBytes(script, "-- the earlier install's script"));
+  HANDLE held = CreateFileW(script.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  qtest::RunResult r = e2e::Install(qtest::InstallerPath(), folder);
+  CloseHandle(held);
+  ExpectExtractionStopped(r, "QUORSE_OnInstall_3 failed: writing UNINSTSCRIPT.LUAC to " + qtest::Narrow(script));
+  EXPECT_EQ("-- the earlier install's script", qtest::ReadFileBytes(script));
 }
 
 // A drive letter that names no drive here; empty when every letter is taken.

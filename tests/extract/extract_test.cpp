@@ -712,6 +712,65 @@ TEST(Extract, FirstResourceWriteInAProcessGivesAValidArchive) {
   EXPECT_EQ(plain, qtest::ReadFileBytes(qtest::JoinPath(r.dir, L"app.7z")));
 }
 
+// A resource reaches its file whole or not at all: on a drive that fills up, writing
+// may take part of the bytes and still succeed; a file that did not get every byte is
+// removed again.
+TEST(Extract, ResourceWrittenWholeOrNotAtAll) {
+  const std::wstring drive = qtest::SmallDrive();
+  ASSERT_FALSE(drive.empty()) << "the test environment maps no small drive";
+  std::string bytes(10833, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  qtest::ResourceSet resources;
+  resources[L"BIN"][L"WHOLE"] = bytes;
+  struct Case {
+    const char* name;
+    ULONGLONG freeBytes;
+    bool whole;
+  };
+  const Case kCases[] = {
+      {"nothing free", 0, false},
+      {"one page free", 4096, false},  // the write stops short of the end
+      {"room enough", qtest::Pages(bytes.size()), true},
+  };
+  const std::wstring dir = drive + L"\\resource";
+  CreateDirectoryW(dir.c_str(), nullptr);
+  const std::wstring filler = drive + L"\\filler";  // the one filler of every test on the drive
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring target = qtest::JoinPath(dir, L"written.bin");
+    DeleteFileW(target.c_str());
+    ASSERT_TRUE(qtest::LeaveFreeBytes(filler, c.freeBytes));
+    qtest::ScriptRun r = qtest::RunScript(
+        L"wholeornot", "out(Lua_ExtractResource('BIN', 'WHOLE', " + LuaString(target) + "))\n", {},
+        "", resources);
+    ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
+    EXPECT_EQ(std::vector<std::string>{c.whole ? "true" : "false"}, r.lines) << r.run.DebugText();
+    EXPECT_EQ(c.whole, qtest::FileExists(target));
+    if (c.whole) EXPECT_EQ(bytes, qtest::ReadFileBytes(target));
+    EXPECT_EQ(!c.whole, r.run.HasDebug("Fun:Lua_ExtractResource ,WriteFile ")) << r.run.DebugText();
+  }
+  DeleteFileW(qtest::JoinPath(dir, L"written.bin").c_str());
+  DeleteFileW(filler.c_str());
+  RemoveDirectoryW(dir.c_str());
+}
+
+// A read-only file at the path is replaced as a payload file is, and left writable.
+TEST(Extract, ResourceReplacesAReadOnlyFile) {
+  std::wstring dir = qtest::MakeTempDir(L"resreadonly");
+  std::wstring target = qtest::JoinPath(dir, L"Uninst.dar1");
+  ASSERT_TRUE(qtest::WriteFileBytes(target, "an older script"));
+  ASSERT_TRUE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY));
+  qtest::ResourceSet resources;
+  resources[L"BIN"][L"NEW"] = "the new script";
+  qtest::ScriptRun r = qtest::RunScript(
+      L"resreadonlyrun", "out(Lua_ExtractResource('BIN', 'NEW', " + LuaString(target) + "))\n", {}, "",
+      resources);
+  ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
+  EXPECT_EQ(std::vector<std::string>{"true"}, r.lines) << r.run.DebugText();
+  EXPECT_EQ("the new script", qtest::ReadFileBytes(target));
+  EXPECT_FALSE(GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_READONLY);
+}
+
 // A script error inside a callback ends the run through the script error box.
 TEST(Extract, ScriptErrorInACallbackShowsTheErrorBox) {
   qtest::ScriptRun r = qtest::RunScript(

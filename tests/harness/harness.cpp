@@ -52,6 +52,36 @@ std::wstring MakeTempDir(const std::wstring& tag) {
   }
 }
 
+std::wstring SmallDrive() {
+  wchar_t buffer[16] = {};
+  DWORD n = GetEnvironmentVariableW(L"QUOR_SMALL_DRIVE", buffer, 16);
+  return n > 0 && n < 16 ? buffer : L"";
+}
+
+static ULONGLONG FreeBytes(const std::wstring& path) {
+  std::wstring root = path.substr(0, 3);
+  ULARGE_INTEGER available = {};
+  return GetDiskFreeSpaceExW(root.c_str(), &available, nullptr, nullptr) ? available.QuadPart : 0;
+}
+
+bool LeaveFreeBytes(const std::wstring& filler, ULONGLONG left) {
+  DeleteFileW(filler.c_str());
+  ULONGLONG free = FreeBytes(filler);
+  if (free < left) return false;
+  HANDLE file = CreateFileW(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  // Written, not only sized: a file grown by SetEndOfFile alone stays sparse on tmpfs.
+  const std::string chunk(1 << 20, '\0');
+  for (ULONGLONG rest = free - left; rest > 0;) {
+    DWORD part = static_cast<DWORD>(std::min<ULONGLONG>(rest, chunk.size())), written = 0;
+    if (!WriteFile(file, chunk.data(), part, &written, nullptr) || written != part) break;
+    rest -= part;
+  }
+  CloseHandle(file);
+  return FreeBytes(filler) == left;
+}
+
 bool FileExists(const std::wstring& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }

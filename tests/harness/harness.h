@@ -125,6 +125,15 @@ struct ScriptRun {
 ScriptRun RunScript(const std::wstring& tag, const std::string& code, RunOptions options = {},
                     const std::string& prelude = "", const ResourceSet& resources = {});
 
+// The drive of limited size that the test's environment maps (QUOR_SMALL_DRIVE, e.g.
+// "S:"); empty when it maps none.
+std::wstring SmallDrive();
+// Writes the file filler (replacing it) on its drive until exactly left bytes stay free;
+// false when fewer are free without it or the drive will not come out exact.
+bool LeaveFreeBytes(const std::wstring& filler, ULONGLONG left);
+// Bytes a file of size bytes takes on a drive of 4 KiB pages.
+inline ULONGLONG Pages(ULONGLONG bytes) { return (bytes + 4095) / 4096 * 4096; }
+
 // File helpers for expectations.
 bool FileExists(const std::wstring& path);
 std::string ReadFileBytes(const std::wstring& path);

@@ -11,15 +11,15 @@ const UInt32 kPosixAttributesMarker = 0x8000;
 const DWORD kCreateAttributes =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
-HANDLE CreateOutputFile(const std::wstring& path, DWORD attributes) {
-  return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                     attributes, nullptr);
-}
-
 // True when a part of the path s ends at index at.
 bool EndsAPart(const std::wstring& s, size_t at) { return at == s.size() || s[at] == L'\\'; }
 
-// Clears the read-only attribute of a file (not a folder) that has it; true when it had.
+HANDLE CreateOutputFile(const std::wstring& path, DWORD attributes) {
+  return CreateReplacingFile(path, FILE_SHARE_READ, attributes);
+}
+
+}  // namespace
+
 bool ClearReadOnly(const std::wstring& path) {
   DWORD present = GetFileAttributesW(path.c_str());
   if (present == INVALID_FILE_ATTRIBUTES || !(present & FILE_ATTRIBUTE_READONLY) ||
@@ -29,7 +29,17 @@ bool ClearReadOnly(const std::wstring& path) {
   return true;
 }
 
-}  // namespace
+HANDLE CreateReplacingFile(const std::wstring& path, DWORD share, DWORD attributes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, share, nullptr, CREATE_ALWAYS,
+                            attributes, nullptr);
+  if (file != INVALID_HANDLE_VALUE) return file;
+  const DWORD code = GetLastError();
+  if (code == ERROR_ACCESS_DENIED && ClearReadOnly(path))
+    return CreateFileW(path.c_str(), GENERIC_WRITE, share, nullptr, CREATE_ALWAYS, attributes,
+                       nullptr);
+  SetLastError(code);
+  return INVALID_HANDLE_VALUE;
+}
 
 EntryFacts EntryFactsOf(const CSzArEx& db, UInt32 index) {
   EntryFacts facts = {};
@@ -72,19 +82,13 @@ void EntryWriter::CreateFolder(std::wstring& path, size_t nameStart) {
 
 HANDLE EntryWriter::Create(std::wstring& path, size_t nameStart, DWORD attributes) {
   HANDLE file = CreateOutputFile(path, attributes);
-  if (file != INVALID_HANDLE_VALUE) return file;
-  const DWORD code = GetLastError();
-  if (code == ERROR_ACCESS_DENIED) {
-    // A read-only file already there is made writable and replaced.
-    if (ClearReadOnly(path)) return CreateOutputFile(path, attributes);
-  } else if (code == ERROR_PATH_NOT_FOUND) {
+  if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_PATH_NOT_FOUND) {
     // A folder above went away since it was made (a callback may remove things).
     lastParent_.clear();
     CreateParents(path, nameStart);
     return CreateOutputFile(path, attributes);
   }
-  SetLastError(code);
-  return INVALID_HANDLE_VALUE;
+  return file;
 }
 
 SRes EntryWriter::WriteFile(std::wstring& path, size_t nameStart, const Byte* bytes, size_t size,

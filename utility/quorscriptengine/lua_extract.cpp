@@ -8,6 +8,7 @@
 #include "utility/base/moduleresource.h"
 #include "utility/base/scopeguard.h"
 #include "utility/quorscriptengine/apimessages.h"
+#include "utility/quorscriptengine/entrywriter.h"
 #include "utility/quorscriptengine/extract7z.h"
 #include "utility/quorscriptengine/luacallback.h"
 #include "utility/quorscriptengine/natives.h"
@@ -125,20 +126,27 @@ int Lua_ExtractResource(lua_State* L) {
     lua_pushboolean(L, 0);
     return 1;
   }
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Replaced as the payload's files are: a read-only file there too, left writable.
+  HANDLE file = CreateReplacingFile(path, 0, FILE_ATTRIBUTE_NORMAL);
   if (file == INVALID_HANDLE_VALUE) {
     DebugCreateFileFailed(kExtractResource, path.c_str());
     lua_pushboolean(L, 0);
     return 1;
   }
-  ScopeGuard close([&] { CloseHandle(file); });
+  const bool replaced = GetLastError() == ERROR_ALREADY_EXISTS;
   BYTE* bytes = resource.data();
   DWORD size = resource.size();
   if (type == kPayloadType) SwapLeadingBytes(bytes, size);
+  // A full drive may take part of the bytes and still report success.
   DWORD written = 0;
-  bool ok = WriteFile(file, bytes, size, &written, nullptr) != FALSE;
-  if (!ok) DebugWriteFileFailed(kExtractResource, path.c_str());
+  const bool ok = WriteFile(file, bytes, size, &written, nullptr) != FALSE && written == size;
+  CloseHandle(file);
+  if (!ok) {
+    DebugWriteFileFailed(kExtractResource, path.c_str());
+    DeleteFileW(path.c_str());  // no cut file under the name
+  } else if (replaced) {
+    ClearReadOnly(path);
+  }
   lua_pushboolean(L, ok);
   return 1;
 }
