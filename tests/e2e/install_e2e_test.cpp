@@ -242,7 +242,9 @@ TEST_F(InstallRoad, DriveFullAfterThePayloadStopsTheRun) {
     // The payload fitted; the file that did not is not there at all.
     EXPECT_TRUE(qtest::FileExists(qtest::JoinPath(target, L"MirelTarvo.exe")));
     EXPECT_FALSE(qtest::FileExists(failed));
-    if (n == 2) EXPECT_EQ(config, qtest::ReadFileBytes(qtest::JoinPath(target, L"Uninst.dar0")).size());
+    if (n == 2) {
+      EXPECT_EQ(config, qtest::ReadFileBytes(qtest::JoinPath(target, L"Uninst.dar0")).size());
+    }
     RemoveTree(target);
   }
   DeleteFileW(filler.c_str());
@@ -344,7 +346,9 @@ TEST_F(InstallRoad, OnlyAFolderTheInstallMayOwnIsTaken) {
   for (const auto& c : cases) {
     SCOPED_TRACE(qtest::Narrow(c.folder));
     e2e::CleanMachine();
-    if (c.folder == earlier) ExpectFinished(e2e::Install(qtest::InstallerPath(), earlier));
+    if (c.folder == earlier) {
+      ExpectFinished(e2e::Install(qtest::InstallerPath(), earlier));
+    }
     const std::vector<std::wstring> rootBefore = e2e::FolderSnapshot(root);
     const std::vector<std::wstring> before = e2e::FolderSnapshot(c.folder);
     qtest::RunResult r = e2e::Install(qtest::InstallerPath(), c.folder);
@@ -368,8 +372,9 @@ TEST_F(InstallRoad, OnlyAFolderTheInstallMayOwnIsTaken) {
     std::vector<std::wstring> rootAfter = e2e::FolderSnapshot(root);
     for (const std::wstring& entry : rootBefore)
       if (entry.find(L".record") == std::wstring::npos && entry != L"Earlier" && entry != L"Empty" &&
-          entry != L"New")
+          entry != L"New") {
         EXPECT_NE(std::find(rootAfter.begin(), rootAfter.end(), entry), rootAfter.end()) << qtest::Narrow(entry);
+      }
     EXPECT_TRUE(qtest::FileExists(qtest::JoinPath(documents, L"thesis\\chapter1.txt")));
   }
 }

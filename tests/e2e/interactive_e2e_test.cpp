@@ -495,7 +495,9 @@ TEST_F(Interactive, OwnedFoldersInstallAndTheUninstallLeavesTheRest) {
   for (const std::wstring& target : {empty, earlier}) {
     SCOPED_TRACE(qtest::Narrow(target));
     e2e::CleanMachine();
-    if (target == earlier) ASSERT_EQ(e2e::Install(qtest::InstallerPath(), earlier).exitCode, 0u);
+    if (target == earlier) {
+      ASSERT_EQ(e2e::Install(qtest::InstallerPath(), earlier).exitCode, 0u);
+    }
     live = std::make_shared<qtest::LiveRun>();  // this run's notices alone
     qtest::RunResult r = Run(Installer(), [&](Window& w) {
       w.TypePath(target);

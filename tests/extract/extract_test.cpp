@@ -715,6 +715,19 @@ TEST(Extract, FirstResourceWriteInAProcessGivesAValidArchive) {
 // A resource reaches its file whole or not at all: on a drive that fills up, writing
 // may take part of the bytes and still succeed; a file that did not get every byte is
 // removed again.
+// The number of entries in folder, "." and ".." left out.
+size_t FolderEntries(const std::wstring& folder) {
+  size_t n = 0;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return 0;
+  do {
+    if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0) ++n;
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return n;
+}
+
 TEST(Extract, ResourceWrittenWholeOrNotAtAll) {
   const std::wstring drive = qtest::SmallDrive();
   ASSERT_FALSE(drive.empty()) << "the test environment maps no small drive";
@@ -726,11 +739,15 @@ TEST(Extract, ResourceWrittenWholeOrNotAtAll) {
     const char* name;
     ULONGLONG freeBytes;
     bool whole;
+    const char* earlier;  // a file at the path before, when not null
   };
   const Case kCases[] = {
-      {"nothing free", 0, false},
-      {"one page free", 4096, false},  // the write stops short of the end
-      {"room enough", qtest::Pages(bytes.size()), true},
+      {"nothing free", 0, false, nullptr},
+      {"one page free", 4096, false, nullptr},  // the write stops short of the end
+      {"room enough", qtest::Pages(bytes.size()), true, nullptr},
+      // A failed write leaves what was there as it was.
+      {"one page free over an earlier file", 4096, false, "the earlier file"},
+      {"room enough over an earlier file", qtest::Pages(bytes.size()), true, "the earlier file"},
   };
   const std::wstring dir = drive + L"\\resource";
   CreateDirectoryW(dir.c_str(), nullptr);
@@ -739,15 +756,21 @@ TEST(Extract, ResourceWrittenWholeOrNotAtAll) {
     SCOPED_TRACE(c.name);
     const std::wstring target = qtest::JoinPath(dir, L"written.bin");
     DeleteFileW(target.c_str());
+    if (c.earlier) ASSERT_TRUE(qtest::WriteFileBytes(target, c.earlier));
     ASSERT_TRUE(qtest::LeaveFreeBytes(filler, c.freeBytes));
     qtest::ScriptRun r = qtest::RunScript(
         L"wholeornot", "out(Lua_ExtractResource('BIN', 'WHOLE', " + LuaString(target) + "))\n", {},
         "", resources);
     ASSERT_EQ(0u, r.run.exitCode) << r.run.DebugText();
     EXPECT_EQ(std::vector<std::string>{c.whole ? "true" : "false"}, r.lines) << r.run.DebugText();
-    EXPECT_EQ(c.whole, qtest::FileExists(target));
-    if (c.whole) EXPECT_EQ(bytes, qtest::ReadFileBytes(target));
+    EXPECT_EQ(c.whole || c.earlier, qtest::FileExists(target));
+    if (c.whole) {
+      EXPECT_EQ(bytes, qtest::ReadFileBytes(target));
+    } else if (c.earlier) {
+      EXPECT_EQ(c.earlier, qtest::ReadFileBytes(target));
+    }
     EXPECT_EQ(!c.whole, r.run.HasDebug("Fun:Lua_ExtractResource ,WriteFile ")) << r.run.DebugText();
+    EXPECT_EQ(c.whole || c.earlier ? 1u : 0u, FolderEntries(dir)) << "a file beside it was left";
   }
   DeleteFileW(qtest::JoinPath(dir, L"written.bin").c_str());
   DeleteFileW(filler.c_str());

@@ -2,6 +2,8 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include <string>
+
 #include "7zFile.h"
 #include "lauxlib.h"
 #include "utility/base/debugchannel.h"
@@ -52,6 +54,40 @@ SRes ExtractFromResource(const ResourceArg& source, const std::wstring& folder,
   MemoryInStream stream;
   MemoryInStream_Init(&stream, bytes, bytes ? size : 0);
   return Extract7zToDirectory(&stream.vt, folder, progress, error);
+}
+
+// Writes bytes to a new file beside path and puts it in path's place only once every
+// byte reached it (a full drive may take part of them and still report success), so a
+// failed write leaves no cut file and whatever was there before as it was. A read-only
+// file there is replaced as the payload's files are, and the new one is writable.
+bool WriteWholeFileInPlace(const std::wstring& path, const BYTE* bytes, DWORD size) {
+  std::wstring temp;
+  HANDLE file = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 10 && file == INVALID_HANDLE_VALUE; ++attempt) {
+    temp = path + L".new" + std::to_wstring(attempt);
+    file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  if (file == INVALID_HANDLE_VALUE) {
+    DebugCreateFileFailed(kExtractResource, path.c_str());
+    return false;
+  }
+  DWORD written = 0;
+  bool whole = WriteFile(file, bytes, size, &written, nullptr) != FALSE && written == size;
+  if (!CloseHandle(file)) whole = false;
+  if (!whole) {
+    DebugWriteFileFailed(kExtractResource, path.c_str());
+    DeleteFileW(temp.c_str());
+    return false;
+  }
+  if (MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  const DWORD code = GetLastError();
+  const bool cleared = code == ERROR_ACCESS_DENIED && ClearReadOnly(path);
+  if (cleared && MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  DebugCreateFileFailed(kExtractResource, path.c_str());  // the file there could not be replaced
+  if (cleared) SetFileAttributesW(path.c_str(), GetFileAttributesW(path.c_str()) | FILE_ATTRIBUTE_READONLY);
+  DeleteFileW(temp.c_str());
+  return false;
 }
 
 }  // namespace
@@ -126,27 +162,10 @@ int Lua_ExtractResource(lua_State* L) {
     lua_pushboolean(L, 0);
     return 1;
   }
-  // Replaced as the payload's files are: a read-only file there too, left writable.
-  HANDLE file = CreateReplacingFile(path, 0, FILE_ATTRIBUTE_NORMAL);
-  if (file == INVALID_HANDLE_VALUE) {
-    DebugCreateFileFailed(kExtractResource, path.c_str());
-    lua_pushboolean(L, 0);
-    return 1;
-  }
-  const bool replaced = GetLastError() == ERROR_ALREADY_EXISTS;
   BYTE* bytes = resource.data();
   DWORD size = resource.size();
   if (type == kPayloadType) SwapLeadingBytes(bytes, size);
-  // A full drive may take part of the bytes and still report success.
-  DWORD written = 0;
-  const bool ok = WriteFile(file, bytes, size, &written, nullptr) != FALSE && written == size;
-  CloseHandle(file);
-  if (!ok) {
-    DebugWriteFileFailed(kExtractResource, path.c_str());
-    DeleteFileW(path.c_str());  // no cut file under the name
-  } else if (replaced) {
-    ClearReadOnly(path);
-  }
+  const bool ok = WriteWholeFileInPlace(path, bytes, size);
   lua_pushboolean(L, ok);
   return 1;
 }
