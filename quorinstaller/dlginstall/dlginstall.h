@@ -49,6 +49,8 @@ class CDlgInstall : public WindowImplBase {
   void OnTimer(TNotifyUI& msg);
 
   // The install run.
+  // Shows the progress page and starts the worker and the timers; a worker that
+  // cannot be started ends the process with kExitScriptFailedQuietly.
   void StartInstall();
   void OnWorkDone(WPARAM wParam);
   void UpdateProgressLabel();

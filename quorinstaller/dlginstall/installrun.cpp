@@ -113,16 +113,18 @@ void CDlgInstall::StartInstall() {
   workerRunning_ = completionPending_ = true;
   BlockSessionEnd();
   uintptr_t worker = _beginthreadex(nullptr, 0, &CDlgInstall::InstallWorker, GetHWND(), 0, nullptr);
-  if (!worker) {  // nothing will end the install: the window may close
-    workerRunning_ = completionPending_ = false;
-    UnblockSessionEnd();
+  if (!worker) {
+    // Nothing would ever complete this install: the run ends here, never as a success.
+    const DWORD error = GetLastError();
+    DebugLine(L"install worker could not be started (err %lu), the install did not run\r\n", error);
+    ExitProcess(kExitScriptFailedQuietly);
   }
 
   progress_->SetValue(0);
   m_pm.SetTimer(progress_, TIMER_INSTALL_PROGRESS, kProgressPeriodMs);
   m_pm.SetTimer(installPage_, TIMER_INSTALL_BACKGROUND, static_cast<UINT>(installPage_->GetTag()));
   installPage_->SetTag(0);
-  if (worker) CloseHandle(reinterpret_cast<HANDLE>(worker));
+  CloseHandle(reinterpret_cast<HANDLE>(worker));
 }
 
 unsigned __stdcall CDlgInstall::InstallWorker(void* window) {
