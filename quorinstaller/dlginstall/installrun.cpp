@@ -179,18 +179,19 @@ void CDlgInstall::UpdateProgressLabel() {
 }
 
 void CDlgInstall::OnInstallComplete() {
-  completionPending_ = false;  // without its controls completion does nothing, and the window may close
-  if (!tab_ || !btnStart_ || !captionRow_ || !installPage_ || !progress_) return;
   // A tick already queued when the timers were killed below must not complete twice.
   if (completed_) return;
   completed_ = true;
+  // The install started, so the tab, the progress page, the bar and the caption row
+  // exist (StartInstall). The completion page and its start button may be missing:
+  // the install still completes, without what cannot be shown.
   m_pm.KillTimer(installPage_, TIMER_INSTALL_BACKGROUND);
   m_pm.KillTimer(progress_, TIMER_INSTALL_PROGRESS);
   progress_->SetValue(progress_->GetMaxValue());
   UpdateProgressLabel();
   UpdateWindow(GetHWND());
   captionRow_->SetVisible(true);
-  NotifyListener();
+  NotifyListener();  // runs messages sent to this window meanwhile: closing is still refused
   BringToFront(GetHWND());
 
   if (GetOwnFileName().find(L"@ung") != std::wstring::npos) {
@@ -204,12 +205,13 @@ void CDlgInstall::OnInstallComplete() {
     }
   }
 
-  if (GlobalFlag(Script(), "global_show_completewindow")) {
-    tab_->SelectItem(completePage_, false);
-    btnStart_->SetFocus();
+  // Without a completion page to show, the product starts as if none were wanted.
+  if (GlobalFlag(Script(), "global_show_completewindow") && tab_->SelectItem(completePage_, false)) {
+    if (btnStart_) btnStart_->SetFocus();
   } else {
     StartInstalledApp();
   }
+  completionPending_ = false;  // the window may close from now on
 }
 
 void CDlgInstall::StartInstalledApp() {
