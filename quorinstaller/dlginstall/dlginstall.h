@@ -49,17 +49,22 @@ class CDlgInstall : public WindowImplBase {
   void OnTimer(TNotifyUI& msg);
 
   // The install run.
+  // Shows the progress page and starts the worker and the timers; a worker that
+  // cannot be started ends the process with kExitScriptFailedQuietly.
   void StartInstall();
   void OnWorkDone(WPARAM wParam);
   void UpdateProgressLabel();
+  // Tells the listener and shows the completion page, or starts the product when the
+  // configuration or the skin has no completion page.
   void OnInstallComplete();
   void StartInstalledApp();
   // Thread function of the install worker; the argument is the window handle.
   static unsigned __stdcall InstallWorker(void* window);
 
   // True while the window must not close: an install was started and its completion
-  // has not run yet, or this thread is inside a script event raised by a handler (the
-  // script state and this window's controls are in use further up the stack).
+  // has not returned yet (its listener notice runs messages sent to the window), or
+  // this thread is inside a script event raised by a handler (the script state and
+  // this window's controls are in use further up the stack).
   bool IsCloseRefused() const { return completionPending_ || scriptDepth_ > 0; }
   // Raises one script event on this thread with closing refused and the window
   // disabled meanwhile: a question box of the script has no owner, and input to the
@@ -93,7 +98,7 @@ class CDlgInstall : public WindowImplBase {
   bool inInstallClick_ = false;  // OnBtnInstall is on the stack
   bool installStarted_ = false;  // the checks passed: this run installs once
   bool workerRunning_ = false;   // started, WM_INSTALL_WORK_DONE not yet received
-  bool completionPending_ = false;  // the worker was started, OnInstallComplete not yet run
+  bool completionPending_ = false;  // the worker was started, OnInstallComplete not yet returned
   bool completed_ = false;       // OnInstallComplete has run
   bool appStarted_ = false;      // StartInstalledApp has run
   int scriptDepth_ = 0;

@@ -118,16 +118,18 @@ void CDlgInstall::StartInstall() {
   workerRunning_ = completionPending_ = true;
   BlockSessionEnd();
   uintptr_t worker = _beginthreadex(nullptr, 0, &CDlgInstall::InstallWorker, GetHWND(), 0, nullptr);
-  if (!worker) {  // nothing will end the install: the window may close
-    workerRunning_ = completionPending_ = false;
-    UnblockSessionEnd();
+  if (!worker) {
+    // Nothing would ever complete this install: the run ends here, never as a success.
+    const DWORD error = GetLastError();
+    DebugLine(L"install worker could not be started (err %lu), the install did not run\r\n", error);
+    ExitProcess(kExitScriptFailedQuietly);
   }
 
   progress_->SetValue(0);
   m_pm.SetTimer(progress_, TIMER_INSTALL_PROGRESS, kProgressPeriodMs);
   m_pm.SetTimer(installPage_, TIMER_INSTALL_BACKGROUND, static_cast<UINT>(installPage_->GetTag()));
   installPage_->SetTag(0);
-  if (worker) CloseHandle(reinterpret_cast<HANDLE>(worker));
+  CloseHandle(reinterpret_cast<HANDLE>(worker));
 }
 
 unsigned __stdcall CDlgInstall::InstallWorker(void* window) {
@@ -182,18 +184,19 @@ void CDlgInstall::UpdateProgressLabel() {
 }
 
 void CDlgInstall::OnInstallComplete() {
-  completionPending_ = false;  // without its controls completion does nothing, and the window may close
-  if (!tab_ || !btnStart_ || !captionRow_ || !installPage_ || !progress_) return;
   // A tick already queued when the timers were killed below must not complete twice.
   if (completed_) return;
   completed_ = true;
+  // The install started, so the tab, the progress page, the bar and the caption row
+  // exist (StartInstall). The completion page and its start button may be missing:
+  // the install still completes, without what cannot be shown.
   m_pm.KillTimer(installPage_, TIMER_INSTALL_BACKGROUND);
   m_pm.KillTimer(progress_, TIMER_INSTALL_PROGRESS);
   progress_->SetValue(progress_->GetMaxValue());
   UpdateProgressLabel();
   UpdateWindow(GetHWND());
   captionRow_->SetVisible(true);
-  NotifyListener();
+  NotifyListener();  // runs messages sent to this window meanwhile: closing is still refused
   BringToFront(GetHWND());
 
   if (GetOwnFileName().find(L"@ung") != std::wstring::npos) {
@@ -207,12 +210,13 @@ void CDlgInstall::OnInstallComplete() {
     }
   }
 
-  if (GlobalFlag(Script(), "global_show_completewindow")) {
-    tab_->SelectItem(completePage_, false);
-    btnStart_->SetFocus();
+  // Without a completion page to show, the product starts as if none were wanted.
+  if (GlobalFlag(Script(), "global_show_completewindow") && tab_->SelectItem(completePage_, false)) {
+    if (btnStart_) btnStart_->SetFocus();
   } else {
     StartInstalledApp();
   }
+  completionPending_ = false;  // the window may close from now on
 }
 
 void CDlgInstall::StartInstalledApp() {

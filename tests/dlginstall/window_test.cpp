@@ -3,10 +3,13 @@
 // page's set-up, the licence box, and the progress and completion steps driven
 // through the window's own notifications.
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "quorinstaller/dlginstall/dlginstall.h"
 #include "quorinstaller/installer.h"
@@ -38,6 +41,11 @@ class TestWindow : public CDlgInstall {
   using CDlgInstall::InitInstallPage;
   using CDlgInstall::StartInstall;
   CPaintManagerUI& Manager() { return m_pm; }
+
+  std::wstring skinFile;  // the skin to build from; the shipped one when empty
+
+ protected:
+  std::wstring GetSkinFile() override { return skinFile.empty() ? CDlgInstall::GetSkinFile() : skinFile; }
 };
 
 void RunLua(const std::string& lua) {
@@ -107,6 +115,14 @@ int ExpectedScale() {
   return MulDiv(snapped, 100, 96);
 }
 
+// Creates the window as start-up does and lets its first messages run.
+void Create(TestWindow& window) {
+  HWND hwnd = window.Create(nullptr, L"", 0x96C80000, WS_EX_WINDOWEDGE, CW_USEDEFAULT, CW_USEDEFAULT,
+                            CW_USEDEFAULT, CW_USEDEFAULT, nullptr);
+  ASSERT_NE(hwnd, nullptr);
+  Pump(300);
+}
+
 class WindowFixture : public testing::Test {
  protected:
   void SetUp() override {
@@ -115,14 +131,8 @@ class WindowFixture : public testing::Test {
         "global_startup_check_visable = true\n"
         "global_startup_check = true\n"
         "global_show_completewindow = true\n"
-        "QUORSE_OnInstall = nil QUORSE_BeforeComplete = nil\n");
-    Create();
-  }
-  void Create() {
-    HWND hwnd = window.Create(nullptr, L"", 0x96C80000, WS_EX_WINDOWEDGE, CW_USEDEFAULT, CW_USEDEFAULT,
-                              CW_USEDEFAULT, CW_USEDEFAULT, nullptr);
-    ASSERT_NE(hwnd, nullptr);
-    Pump(300);
+        "QUORSE_OnInstall = nil QUORSE_BeforeComplete = nil QUORSE_AfterComplete = nil\n");
+    Create(window);
     ASSERT_NE(window.tab_, nullptr);
     ASSERT_NE(window.pathEdit_, nullptr);
     ASSERT_NE(window.progress_, nullptr);
@@ -418,6 +428,147 @@ TEST_F(WindowPage, CloseAfterTheWorkersEndWaitsForTheCompletion) {
   EXPECT_EQ(window.tab_->GetCurSel(), 2);
   SendMessageW(hwnd, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(hwnd));
+}
+
+// A caller's listener on a thread of its own that answers slowly: told of the
+// install's end, it first sends the installer window a WM_CLOSE (as another program
+// may) and answers only once that send has returned.
+class ClosingListener {
+ public:
+  explicit ClosingListener(HWND installer) {
+    target = installer;
+    finished = 0;
+    openAfterClose = false;
+    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    thread_ = std::thread([this, ready] {
+      WNDCLASSW wc = {};
+      wc.lpfnWndProc = Proc;
+      wc.hInstance = GetModuleHandleW(nullptr);
+      wc.lpszClassName = L"QuorWindowTestClosingListener";
+      RegisterClassW(&wc);
+      threadId_ = GetCurrentThreadId();
+      window_ = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr,
+                                wc.hInstance, nullptr);
+      SetEvent(ready);
+      MSG msg;
+      while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+      DestroyWindow(window_);
+    });
+    WaitForSingleObject(ready, 5000);
+    CloseHandle(ready);
+    ListenerWindow = window_;
+  }
+  ~ClosingListener() {
+    ListenerWindow = nullptr;
+    PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+    thread_.join();
+  }
+  static std::atomic<int> finished;
+  static std::atomic<bool> openAfterClose;  // the installer window, once the close returned
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg != WM_INSTALL_FINISHED) return DefWindowProcW(hwnd, msg, wp, lp);
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(target, WM_CLOSE, 0, 0, SMTO_NORMAL, 5000, &ignored);
+    openAfterClose = IsWindow(target) != FALSE;
+    ++finished;
+    return 0;
+  }
+  static HWND target;
+  std::thread thread_;
+  DWORD threadId_ = 0;
+  HWND window_ = nullptr;
+};
+std::atomic<int> ClosingListener::finished{0};
+std::atomic<bool> ClosingListener::openAfterClose{false};
+HWND ClosingListener::target = nullptr;
+
+// The listener notice lets messages sent to the window run while it waits: a WM_CLOSE
+// sent meanwhile is refused, the completion runs to its end, and the window closes
+// after it.
+TEST_F(WindowPage, CloseSentDuringTheListenerNoticeWaitsForTheCompletion) {
+  RunLua("function QUORSE_OnInstall() end");
+  HWND hwnd = window.GetHWND();
+  ClosingListener listener(hwnd);
+  window.StartInstall();
+  ASSERT_TRUE(Pump(10000, [&] { return ClosingListener::finished > 0 || !IsWindow(hwnd); }));
+  EXPECT_TRUE(ClosingListener::openAfterClose) << "closed inside the listener notice";
+  ASSERT_TRUE(IsWindow(hwnd));
+  Pump(200);
+  EXPECT_EQ(window.tab_->GetCurSel(), 2);
+  EXPECT_TRUE(window.captionRow_->IsVisible());
+  SendMessageW(hwnd, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(hwnd));
+}
+
+// The shipped skin without the element of that name (and what it holds), written to a
+// file of the test's own; empty when that fails.
+std::wstring SkinWithout(const wchar_t* name) {
+  std::vector<unsigned char> bytes;
+  if (!CPaintManagerUI::LoadSkinFile(L"Layout/Layout.xml", &bytes)) return L"";
+  pugi::xml_document doc;
+  if (!doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8)) return L"";
+  pugi::xml_node node = doc.find_node(
+      [name](pugi::xml_node n) { return wcscmp(n.attribute(L"name").value(), name) == 0; });
+  if (!node || !node.parent().remove_child(node)) return L"";
+  std::wstring file = qtest::JoinPath(qtest::MakeTempDir(L"skin"), std::wstring(L"without-") + name + L".xml");
+  return doc.save_file(file.c_str(), L"  ", pugi::format_default, pugi::encoding_utf8) ? file : L"";
+}
+
+// A skin without the completion page, or without its start button, still completes
+// the install: the listener is told, and the product starts at once, or from the close
+// button where the completion page is there to show.
+TEST_F(WindowPage, CompletionWithoutItsPagesControlsStillCompletes) {
+  DestroyWindow(window.GetHWND());  // the windows of the cases take its place
+  const std::wstring folder = qtest::MakeTempDir(L"product");
+  const std::wstring product = qtest::JoinPath(folder, L"MirelTarvo.exe");
+  wchar_t testBin[MAX_PATH] = {};
+  GetEnvironmentVariableW(L"QUOR_TESTBIN", testBin, MAX_PATH);
+  ASSERT_TRUE(CopyFileW(qtest::JoinPath(testBin, L"marker.exe").c_str(), product.c_str(), FALSE));
+  RunLua("global_install_path = " + qtest::LuaString(folder) + "\n"
+         "global_main_app_name = 'MirelTarvo.exe'\n"
+         "function QUORSE_OnInstall() end\n"
+         "function QUORSE_AfterComplete() after_complete = after_complete + 1 end");
+  struct Case {
+    const wchar_t* missing;
+    const char* showPage;  // global_show_completewindow
+    bool pageShown;
+  } cases[] = {
+      {L"BtnStart", "true", true},
+      {L"BtnStart", "false", false},
+      {L"VertCompleteView", "true", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(qtest::Narrow(c.missing) + " missing, completion page wanted: " + c.showPage);
+    DeleteFileW((product + L".ran").c_str());
+    RunLua(std::string("global_show_completewindow = ") + c.showPage + " after_complete = 0");
+    Listener listener;
+    TestWindow w;
+    w.skinFile = SkinWithout(c.missing);
+    ASSERT_FALSE(w.skinFile.empty());
+    Create(w);
+    HWND hwnd = w.GetHWND();
+    ASSERT_NE(w.progress_, nullptr);
+    ASSERT_EQ(w.btnStart_, nullptr);
+    w.StartInstall();
+    ASSERT_TRUE(Pump(10000, [&] { return Listener::finished > 0; })) << "no completion";
+    if (c.pageShown) {
+      Pump(500);
+      EXPECT_EQ(w.tab_->GetCurSel(), 2);
+      EXPECT_TRUE(IsWindow(hwnd));
+      EXPECT_EQ(GlobalAsText("after_complete"), "0");
+      qtest::SaveScreenshot(hwnd, ShotPath(L"page3-without-BtnStart", ExpectedScale()));
+      qtest::ClickAt(qtest::ScreenPointOf(hwnd, skin::kBtnClose.rect, ExpectedScale()));
+    }
+    EXPECT_TRUE(Pump(5000, [&] { return !IsWindow(hwnd); })) << "the window stayed";
+    EXPECT_EQ(GlobalAsText("after_complete"), "1");
+    EXPECT_TRUE(qtest::WaitFor([&] { return qtest::FileExists(product + L".ran"); }, 10000))
+        << "the product did not start";
+    EXPECT_EQ(Listener::finished, 1);
+    if (IsWindow(hwnd)) DestroyWindow(hwnd);
+    Pump(100);
+  }
 }
 
 int ThrowOnInstallEvent(lua_State* L) {

@@ -25,6 +25,11 @@ const wchar_t kWorkerHold[] = L"worker hold";
 const char kWorkerHoldScript[] =
     "local shipped_on_install = QUORSE_OnInstall\n"
     "function QUORSE_OnInstall() Lua_MsgBox(\"worker hold\") shipped_on_install() end";
+// One whose install button's event waits in such a box first, on the window's thread.
+const wchar_t kBeforeInstallHold[] = L"before-install hold";
+const char kBeforeInstallHoldScript[] =
+    "local shipped_before_install = QUORSE_BeforeInstall\n"
+    "function QUORSE_BeforeInstall() Lua_MsgBox(\"before-install hold\") shipped_before_install() end";
 
 std::wstring TestName() {
   return qtest::Widen(testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -266,6 +271,16 @@ void ExpectEndedWithoutInstall(const qtest::RunResult& r) {
   EXPECT_EQ(r.exitCode, 0u);
   EXPECT_TRUE(r.listener.empty());
   EXPECT_FALSE(r.HasDebug("QUORSE_OnInstall_1"));
+}
+
+// A run that ended with code before its install finished: no listener notice, and
+// the debug line that says why.
+void ExpectEndedUnfinished(const qtest::RunResult& r, DWORD code, const std::string& why) {
+  ASSERT_TRUE(r.started);
+  EXPECT_FALSE(r.timedOut) << r.DebugText();
+  EXPECT_EQ(r.exitCode, code);
+  EXPECT_TRUE(r.listener.empty());
+  EXPECT_TRUE(r.HasDebug(why)) << r.DebugText();
 }
 
 // The whole road at the run's scale: the folder typed into the path field, the install
@@ -668,11 +683,8 @@ TEST_F(Interactive, CloseRequestsNeverLoseTheCompletion) {
 // has no owner), the window takes no input: the close button asks nothing, a click on
 // an option changes nothing, and the install reports what it then does.
 TEST_F(Interactive, WindowTakesNoInputWhileItsScriptEventRuns) {
-  const wchar_t hold[] = L"before-install hold";
-  std::string script =
-      "local shipped_before_install = QUORSE_BeforeInstall\n"
-      "function QUORSE_BeforeInstall() Lua_MsgBox(\"before-install hold\") shipped_before_install() end";
-  qtest::RunResult r = Run(Installer("", script), [&](Window& w) {
+  const wchar_t* hold = kBeforeInstallHold;
+  qtest::RunResult r = Run(Installer("", kBeforeInstallHoldScript), [&](Window& w) {
     w.Click(skin::kBtnInstall);
     HWND box = w.Box(hold);
     ASSERT_NE(box, nullptr);
@@ -772,13 +784,40 @@ TEST_F(Interactive, ForcedSessionEndInsideTheInstallEndsWithItsOwnCode) {
     AskEndSession(w.hwnd, WM_ENDSESSION, TRUE);
     EXPECT_TRUE(qtest::WaitForWindowGone(w.hwnd, 10000));
   }, {{hold, IDOK, true}});
-  ASSERT_TRUE(r.started);
-  EXPECT_FALSE(r.timedOut);
-  EXPECT_EQ(r.exitCode, 11u);
-  EXPECT_TRUE(r.listener.empty());
-  EXPECT_TRUE(r.HasDebug("session ends during the install")) << r.DebugText();
+  ExpectEndedUnfinished(r, 11, "session ends during the install");
   Sleep(1000);
   EXPECT_EQ(e2e::ProductRecord(folder).find("started"), std::string::npos);
+}
+
+// Reserves every free stretch of pid's address space down to 1 MiB, as when memory runs
+// out: no thread stack fits any more. The reservations end with the process.
+bool UseUpAddressSpace(DWORD pid) {
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_QUERY_INFORMATION, FALSE, pid);
+  if (!process) return false;
+  int reserved = 0;
+  for (SIZE_T size = SIZE_T(1) << 30; size >= SIZE_T(1) << 20; size /= 2)
+    while (VirtualAllocEx(process, nullptr, size, MEM_RESERVE, PAGE_NOACCESS)) ++reserved;
+  CloseHandle(process);
+  return reserved > 0;
+}
+
+// An install worker that cannot be started ends the run with the code of a quiet
+// failure and a debug line: no listener notice, nothing installed.
+TEST_F(Interactive, WorkerThatCannotStartEndsTheRunWithItsCode) {
+  qtest::RunResult r = Run(Installer("", kBeforeInstallHoldScript), [&](Window& w) {
+    w.Click(skin::kBtnInstall);
+    HWND box = w.Box(kBeforeInstallHold);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(UseUpAddressSpace(w.pid));
+    qtest::AnswerBox(box, IDOK);
+    if (!qtest::WaitForWindowGone(w.hwnd, 10000)) {
+      ADD_FAILURE() << "the run went on without its worker";
+      PostMessageW(w.hwnd, WM_CLOSE, 0, 0);  // as Alt+F4 would
+    }
+  }, {{kBeforeInstallHold, IDOK, true}});
+  ExpectEndedUnfinished(r, 8, "install worker could not be started");
+  EXPECT_FALSE(r.HasDebug("QUORSE_OnInstall_1"));
+  EXPECT_FALSE(qtest::FileExists(folder + L"\\MirelTarvo.exe"));
 }
 
 // The licence link opens the licence address through the shell (here a program that

@@ -10,7 +10,8 @@ enum QuorExitCode {
   kExitInstallRefused = 5,    // an install over an earlier one of the same channel is refused
   kExitProductRunning = 6,    // the user would not let the running product be closed
   kExitInstallPathRefused = 7,  // the install folder given on the command line names no drive
-  kExitScriptFailedQuietly = 8,  // a script call failed where no error box could be shown
+  kExitScriptFailedQuietly = 8,  // a script call failed where no error box could be shown,
+                                 // or the install worker could not be started
   kExitScriptNotLoaded = 9,   // the configuration or install script could not be run at all
   kExitWindowNotShown = 10,   // the installer window's skin could not be loaded, or the window made
   kExitSessionEnded = 11,     // the session ended (Windows forced it) while the install worker ran
