@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -57,16 +58,14 @@ bool IsGradientCoordinate(const std::string& element, const std::string& name) {
   return name == "cx" || name == "cy" || name == "r" || name == "fx" || name == "fy";
 }
 
-// One start tag of a gradient, from just after its name up to its ">": unitless
-// coordinates of a gradient in bounding-box units become percentages of the box
-// (the parser reads them as user-space pixels otherwise).
-std::string RewriteGradientTag(const std::string& element, const std::string& tag) {
-  struct Attribute {
-    size_t valueBegin, valueEnd;
-    std::string name;
-  };
+struct Attribute {
+  std::string name;
+  size_t valueBegin, valueEnd;
+};
+
+// The quoted attributes of a start tag, from just after its element's name.
+std::vector<Attribute> ReadAttributes(const std::string& tag) {
   std::vector<Attribute> attributes;
-  bool boundingBox = true;  // the parser reads any other units than these as user space
   size_t i = 0;
   while (i < tag.size()) {
     while (i < tag.size() && IsSpace(tag[i])) ++i;
@@ -85,19 +84,102 @@ std::string RewriteGradientTag(const std::string& element, const std::string& ta
     size_t valueBegin = i;
     while (i < tag.size() && tag[i] != quote) ++i;
     if (i >= tag.size()) break;  // a value without its closing quote
-    size_t valueEnd = i++;
-    if (name == "gradientUnits") {
-      boundingBox = tag.compare(valueBegin, valueEnd - valueBegin, "objectBoundingBox") == 0;
-    } else if (IsGradientCoordinate(element, name)) {
-      attributes.push_back(Attribute{valueBegin, valueEnd, name});
-    }
+    attributes.push_back(Attribute{name, valueBegin, i++});
   }
-  if (!boundingBox || attributes.empty()) return tag;
+  return attributes;
+}
+
+// A gradient start tag: the element's name, where that name ends and where the tag ends
+// (at its ">", or the text's end).
+struct GradientTag {
+  std::string element;
+  size_t nameEnd, end;
+};
+
+// The first gradient start tag at or after from, outside comments and character data;
+// false when there is none.
+bool FindGradientTag(const std::string& text, size_t from, GradientTag* found) {
+  size_t i = from;
+  while (i < text.size()) {
+    size_t lt = text.find('<', i);
+    if (lt == std::string::npos) return false;
+    const char* skipTo = nullptr;
+    if (text.compare(lt, 4, "<!--") == 0) skipTo = "-->";
+    else if (text.compare(lt, 9, "<![CDATA[") == 0) skipTo = "]]>";
+    if (skipTo) {
+      size_t end = text.find(skipTo, lt);
+      i = end == std::string::npos ? text.size() : end + std::strlen(skipTo);
+      continue;
+    }
+    size_t nameEnd = lt + 1;
+    while (nameEnd < text.size() && !IsSpace(text[nameEnd]) && text[nameEnd] != '>' &&
+           text[nameEnd] != '/')
+      ++nameEnd;
+    const std::string element = text.substr(lt + 1, nameEnd - lt - 1);
+    if (element != "linearGradient" && element != "radialGradient") {
+      i = nameEnd;
+      continue;
+    }
+    // The tag runs to the first ">" outside quotes.
+    size_t end = nameEnd;
+    char quote = 0;
+    while (end < text.size() && (quote || text[end] != '>')) {
+      if (quote && text[end] == quote) quote = 0;
+      else if (!quote && (text[end] == '"' || text[end] == '\'')) quote = text[end];
+      ++end;
+    }
+    *found = GradientTag{element, nameEnd, end};
+    return true;
+  }
+  return false;
+}
+
+// What a gradient says of its units: its gradientUnits (the parser takes every value but
+// objectBoundingBox for user space), and the id its href names when it has none.
+struct GradientUnits {
+  enum { kUnset, kBox, kUser } units = kUnset;
+  std::string reference;  // empty: no reference to another gradient of this document
+};
+
+GradientUnits ReadGradientUnits(const std::string& tag, const std::vector<Attribute>& attributes,
+                                std::string* id) {
+  GradientUnits g;
+  std::string href, xlinkHref;
+  for (const Attribute& a : attributes) {
+    const std::string value = tag.substr(a.valueBegin, a.valueEnd - a.valueBegin);
+    if (a.name == "gradientUnits")
+      g.units = value == "objectBoundingBox" ? GradientUnits::kBox : GradientUnits::kUser;
+    else if (a.name == "id") *id = value;
+    else if (a.name == "href") href = value;
+    else if (a.name == "xlink:href") xlinkHref = value;
+  }
+  const std::string& target = href.empty() ? xlinkHref : href;  // a plain href comes first
+  if (target.size() > 1 && target[0] == '#') g.reference = target.substr(1);
+  return g;
+}
+
+// Gradients take the units they do not set from the gradient they refer to, down the
+// chain; a chain that ends without units, at a missing gradient or in a cycle gives the box.
+bool InBoundingBox(GradientUnits g, const std::map<std::string, GradientUnits>& byId) {
+  for (size_t steps = 0; g.units == GradientUnits::kUnset; ++steps) {
+    auto next = byId.find(g.reference);
+    if (g.reference.empty() || next == byId.end() || steps == byId.size()) return true;
+    g = next->second;
+  }
+  return g.units == GradientUnits::kBox;
+}
+
+// The attributes of one gradient tag with its unitless coordinates written as percentages
+// (the parser reads them as user-space pixels otherwise).
+std::string CoordinatesAsPercentages(const std::string& element, const std::string& tag,
+                                     const std::vector<Attribute>& attributes) {
   std::string out;
   size_t copied = 0;
   for (const Attribute& a : attributes) {
     double value = 0;
-    if (!ReadPlainNumber(tag.substr(a.valueBegin, a.valueEnd - a.valueBegin), &value)) continue;
+    if (!IsGradientCoordinate(element, a.name) ||
+        !ReadPlainNumber(tag.substr(a.valueBegin, a.valueEnd - a.valueBegin), &value))
+      continue;
     char percent[48];
     std::snprintf(percent, sizeof(percent), "%.9g%%", value * 100.0);
     out.append(tag, copied, a.valueBegin - copied);
@@ -111,46 +193,29 @@ std::string RewriteGradientTag(const std::string& element, const std::string& ta
 }  // namespace
 
 std::string BoundingBoxGradientsAsPercentages(const std::string& text) {
+  // The units of every gradient with an id first (the first of an id counts), as a
+  // reference may name a gradient further on.
+  std::map<std::string, GradientUnits> byId;
+  GradientTag tag;
+  for (size_t i = 0; FindGradientTag(text, i, &tag); i = tag.end) {
+    const std::string attributes = text.substr(tag.nameEnd, tag.end - tag.nameEnd);
+    std::string id;
+    GradientUnits units = ReadGradientUnits(attributes, ReadAttributes(attributes), &id);
+    if (!id.empty()) byId.emplace(id, units);
+  }
   std::string out;
   out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    size_t lt = text.find('<', i);
-    if (lt == std::string::npos) break;
-    // Comments and character data are copied untouched.
-    const char* skipTo = nullptr;
-    if (text.compare(lt, 4, "<!--") == 0) skipTo = "-->";
-    else if (text.compare(lt, 9, "<![CDATA[") == 0) skipTo = "]]>";
-    if (skipTo) {
-      size_t end = text.find(skipTo, lt);
-      end = end == std::string::npos ? text.size() : end + std::strlen(skipTo);
-      out.append(text, i, end - i);
-      i = end;
-      continue;
-    }
-    size_t nameEnd = lt + 1;
-    while (nameEnd < text.size() && !IsSpace(text[nameEnd]) && text[nameEnd] != '>' &&
-           text[nameEnd] != '/')
-      ++nameEnd;
-    const std::string element = text.substr(lt + 1, nameEnd - lt - 1);
-    if (element != "linearGradient" && element != "radialGradient") {
-      out.append(text, i, nameEnd - i);
-      i = nameEnd;
-      continue;
-    }
-    // The tag runs to the first ">" outside quotes.
-    size_t end = nameEnd;
-    char quote = 0;
-    while (end < text.size() && (quote || text[end] != '>')) {
-      if (quote && text[end] == quote) quote = 0;
-      else if (!quote && (text[end] == '"' || text[end] == '\'')) quote = text[end];
-      ++end;
-    }
-    out.append(text, i, nameEnd - i);
-    out += RewriteGradientTag(element, text.substr(nameEnd, end - nameEnd));
-    i = end;
+  size_t copied = 0;
+  for (size_t i = 0; FindGradientTag(text, i, &tag); i = tag.end) {
+    const std::string attributes = text.substr(tag.nameEnd, tag.end - tag.nameEnd);
+    const std::vector<Attribute> read = ReadAttributes(attributes);
+    std::string id;
+    if (!InBoundingBox(ReadGradientUnits(attributes, read, &id), byId)) continue;
+    out.append(text, copied, tag.nameEnd - copied);
+    out += CoordinatesAsPercentages(tag.element, attributes, read);
+    copied = tag.end;
   }
-  if (i < text.size()) out.append(text, i, std::string::npos);
+  out.append(text, copied, std::string::npos);
   return out;
 }
 

@@ -18,5 +18,7 @@ bool RenderSvg(const unsigned char* data, size_t size, float scale, std::vector<
 
 // The document text with the unitless coordinates of every gradient in bounding-box
 // units (x1, y1, x2, y2; cx, cy, r, fx, fy) written as percentages, so that the parser
-// reads them as fractions of the shape's box.
+// reads them as fractions of the shape's box. A gradient without gradientUnits has the
+// units of the gradient its href (else xlink:href) names, down the chain; a chain without
+// units, with a missing gradient or a cycle gives bounding-box units.
 std::string BoundingBoxGradientsAsPercentages(const std::string& text);

@@ -284,6 +284,45 @@ TEST(SvgRender, BoundingBoxGradientCoordinatesBecomePercentages) {
        "<!-- <linearGradient x2=\"1\"> --><linearGradient x2=\"100%\">"},
       {"<linearGradient title=\"a>b\" x2=\"1\">", "<linearGradient title=\"a>b\" x2=\"100%\">"},
       {"<linearGradient x2=\"1", "<linearGradient x2=\"1"},  // cut short: copied as it is
+      // Units not given are those of the gradient referred to, down a chain of
+      // references, before or after the referring one; else the box.
+      {"<linearGradient id=\"u\" gradientUnits=\"userSpaceOnUse\"/>"
+       "<linearGradient id=\"g\" xlink:href=\"#u\" x1=\"0\" x2=\"100\"/>",
+       "<linearGradient id=\"u\" gradientUnits=\"userSpaceOnUse\"/>"
+       "<linearGradient id=\"g\" xlink:href=\"#u\" x1=\"0\" x2=\"100\"/>"},
+      {"<radialGradient id=\"g\" href=\"#m\" r=\"5\"/><linearGradient id=\"m\" xlink:href='#u'/>"
+       "<linearGradient id=\"u\" gradientUnits=\"userSpaceOnUse\" x2=\"1\"/>",
+       "<radialGradient id=\"g\" href=\"#m\" r=\"5\"/><linearGradient id=\"m\" xlink:href='#u'/>"
+       "<linearGradient id=\"u\" gradientUnits=\"userSpaceOnUse\" x2=\"1\"/>"},
+      {"<linearGradient id=\"g\" xlink:href=\"#b\" x2=\"1\"/>"
+       "<linearGradient id=\"b\" gradientUnits=\"objectBoundingBox\" xlink:href=\"#u\"/>"
+       "<linearGradient id=\"u\" gradientUnits=\"userSpaceOnUse\"/>",
+       "<linearGradient id=\"g\" xlink:href=\"#b\" x2=\"100%\"/>"
+       "<linearGradient id=\"b\" gradientUnits=\"objectBoundingBox\" xlink:href=\"#u\"/>"
+       "<linearGradient id=\"u\" gradientUnits=\"userSpaceOnUse\"/>"},
+      {"<linearGradient id=\"g\" gradientUnits=\"objectBoundingBox\" xlink:href=\"#u\" x2=\"1\"/>"
+       "<linearGradient id=\"u\" gradientUnits=\"userSpaceOnUse\"/>",
+       "<linearGradient id=\"g\" gradientUnits=\"objectBoundingBox\" xlink:href=\"#u\" x2=\"100%\"/>"
+       "<linearGradient id=\"u\" gradientUnits=\"userSpaceOnUse\"/>"},
+      // A plain href is followed before an xlink one.
+      {"<linearGradient href=\"#u\" xlink:href=\"#b\" x2=\"1\"/>"
+       "<linearGradient id=\"b\" gradientUnits=\"objectBoundingBox\"/>"
+       "<linearGradient id=\"u\" gradientUnits=\"userSpaceOnUse\"/>",
+       "<linearGradient href=\"#u\" xlink:href=\"#b\" x2=\"1\"/>"
+       "<linearGradient id=\"b\" gradientUnits=\"objectBoundingBox\"/>"
+       "<linearGradient id=\"u\" gradientUnits=\"userSpaceOnUse\"/>"},
+      // Missing targets (no such gradient, a name without "#", a gradient in a comment)
+      // and cycles give the box.
+      {"<rect id=\"u\"/><!-- <linearGradient id=\"c\" gradientUnits=\"userSpaceOnUse\"/> -->"
+       "<linearGradient xlink:href=\"#u\" x2=\"1\"/><linearGradient xlink:href=\"#c\" x2=\"1\"/>"
+       "<linearGradient xlink:href=\"v\" x2=\"1\"/><linearGradient id=\"v\" gradientUnits=\"userSpaceOnUse\"/>",
+       "<rect id=\"u\"/><!-- <linearGradient id=\"c\" gradientUnits=\"userSpaceOnUse\"/> -->"
+       "<linearGradient xlink:href=\"#u\" x2=\"100%\"/><linearGradient xlink:href=\"#c\" x2=\"100%\"/>"
+       "<linearGradient xlink:href=\"v\" x2=\"100%\"/><linearGradient id=\"v\" gradientUnits=\"userSpaceOnUse\"/>"},
+      {"<linearGradient id=\"a\" xlink:href=\"#b\" x2=\"1\"/><linearGradient id=\"b\" xlink:href=\"#a\"/>"
+       "<linearGradient id=\"s\" xlink:href=\"#s\" x2=\"1\"/>",
+       "<linearGradient id=\"a\" xlink:href=\"#b\" x2=\"100%\"/><linearGradient id=\"b\" xlink:href=\"#a\"/>"
+       "<linearGradient id=\"s\" xlink:href=\"#s\" x2=\"100%\"/>"},
   };
   for (const Case& c : cases) EXPECT_EQ(BoundingBoxGradientsAsPercentages(c.in), c.out) << c.in;
 }

@@ -1,6 +1,7 @@
-// Every SVG image of the shipped skin, rendered by the skin's own loader at 100 % and
-// 150 %, against rsvg-convert's rendering of the same file. Each comparison leaves a
-// picture in the test output: the loader's image, rsvg's, and their difference (x4).
+// Every SVG image of the shipped skin, and every test document, rendered by the skin's own
+// loader at 100 % and 150 %, against rsvg-convert's rendering of the same file. Each
+// comparison leaves a picture in the test output: the loader's image, rsvg's, and their
+// difference (x4).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,6 +98,48 @@ void SaveSheet(const std::string& name, const Picture& ours, const Picture& thei
   qtest::SaveScreenshot(name, sheet.data(), w, 3 * h + 2 * gap);
 }
 
+// The document NAME.svg of the images (the entry's folder name, if any, dropped) at 100 %
+// and 150 % against rsvg's NAME@100.png and NAME@150.png in the references folder; the
+// sheet is saved as PREFIX-NAME@SCALE.png.
+void ExpectRendersAsRsvg(const SkinArchive& images, const std::wstring& entry, const std::wstring& references,
+                         const std::string& prefix) {
+  const std::wstring base = entry.substr(entry.rfind(L'/') + 1, entry.size() - 4 - entry.rfind(L'/') - 1);
+  for (int scale : {100, 150}) {
+    const std::wstring mark = L"@" + std::to_wstring(scale);
+    SCOPED_TRACE(testing::PrintToString(entry + mark));
+    Picture ours, theirs;
+    ASSERT_TRUE(ReadReference(references + L"\\" + base + mark + L".png", &theirs)) << "no reference rendering";
+    const std::wstring name = scale == 100 ? entry : entry.substr(0, entry.size() - 4) + mark + L".svg";
+    ASSERT_TRUE(Render(images, name, &ours));
+    ASSERT_EQ(theirs.width, ours.width);
+    ASSERT_EQ(theirs.height, ours.height);
+    SaveSheet(prefix + "-" + std::string(base.begin(), base.end()) + "@" + std::to_string(scale) + ".png", ours,
+              theirs);
+    // Edges are smoothed differently by the two renderers: where rsvg's picture is
+    // flat around a pixel (a fill's inside, a gradient's slow change) the colours must
+    // agree closely; at edges only on the whole.
+    double sum = 0;
+    int worstInside = 0;
+    size_t inside = 0;
+    for (int y = 0; y < ours.height; ++y) {
+      for (int x = 0; x < ours.width; ++x) {
+        const size_t i = static_cast<size_t>(y) * ours.width + x;
+        const int d = Difference(ours.pixels[i], theirs.pixels[i]);
+        sum += d;
+        if (IsFlatAround(theirs, x, y)) {
+          ++inside;
+          worstInside = std::max(worstInside, d);
+        }
+      }
+    }
+    const double mean = sum / ours.pixels.size();
+    EXPECT_LE(worstInside, 6);
+    EXPECT_LT(mean, 3.0);
+    std::printf("%ls%ls: %zu flat pixels at most %d apart, mean difference %.3f\n", entry.c_str(), mark.c_str(),
+                inside, worstInside, mean);
+  }
+}
+
 TEST(ShippedSkinSvg, EveryDocumentRendersAsRsvgDoesAt100And150Percent) {
   const wchar_t* zipPath = _wgetenv(L"QUOR_SKIN_ZIP");
   ASSERT_NE(nullptr, zipPath);
@@ -112,45 +155,28 @@ TEST(ShippedSkinSvg, EveryDocumentRendersAsRsvgDoesAt100And150Percent) {
   for (const std::wstring& entry : entries) {
     if (entry.size() < 4 || entry.compare(entry.size() - 4, 4, L".svg") != 0) continue;
     ++documents;
-    const std::wstring base = entry.substr(entry.rfind(L'/') + 1, entry.size() - 4 - entry.rfind(L'/') - 1);
-    for (int scale : {100, 150}) {
-      const std::wstring mark = L"@" + std::to_wstring(scale);
-      SCOPED_TRACE(testing::PrintToString(entry + mark));
-      Picture ours, theirs;
-      ASSERT_TRUE(ReadReference(std::wstring(QUOR_SVG_REFERENCES) + L"\\" + base + mark + L".png", &theirs))
-          << "no reference rendering";
-      const std::wstring name = scale == 100 ? entry : entry.substr(0, entry.size() - 4) + mark + L".svg";
-      ASSERT_TRUE(Render(skin, name, &ours));
-      ASSERT_EQ(theirs.width, ours.width);
-      ASSERT_EQ(theirs.height, ours.height);
-      SaveSheet("skin-svg-" + std::string(base.begin(), base.end()) + "@" + std::to_string(scale) + ".png",
-                ours, theirs);
-      // Edges are smoothed differently by the two renderers: where rsvg's picture is
-      // flat around a pixel (a fill's inside, a gradient's slow change) the colours must
-      // agree closely; at edges only on the whole.
-      double sum = 0;
-      int worstInside = 0;
-      size_t inside = 0;
-      for (int y = 0; y < ours.height; ++y) {
-        for (int x = 0; x < ours.width; ++x) {
-          const size_t i = static_cast<size_t>(y) * ours.width + x;
-          const int d = Difference(ours.pixels[i], theirs.pixels[i]);
-          sum += d;
-          if (IsFlatAround(theirs, x, y)) {
-            ++inside;
-            worstInside = std::max(worstInside, d);
-          }
-        }
-      }
-      const double mean = sum / ours.pixels.size();
-      EXPECT_LE(worstInside, 6);
-      EXPECT_LT(mean, 3.0);
-      std::printf("%ls%ls: %zu flat pixels at most %d apart, mean difference %.3f\n", entry.c_str(),
-                  mark.c_str(), inside, worstInside, mean);
-    }
+    ExpectRendersAsRsvg(skin, entry, std::wstring(QUOR_SVG_REFERENCES) + L"\\skin", "skin-svg");
   }
   EXPECT_GT(documents, 0);
   ZipClose(skin.handle);
+}
+
+// Documents written for cases the shipped skin does not hold, read from their folder.
+TEST(TestSvgDocuments, EveryDocumentRendersAsRsvgDoesAt100And150Percent) {
+  const std::wstring references = std::wstring(QUOR_SVG_REFERENCES) + L"\\documents";
+  std::vector<unsigned char> list = skintest::ReadBytes(references + L"\\list.txt");
+  ASSERT_FALSE(list.empty());
+  SkinArchive folder;
+  folder.resourcePath = std::wstring(QUOR_SVG_DOCUMENTS) + L"\\";
+  std::wstring name;
+  for (unsigned char c : list) {
+    if (c != '\n') {
+      name += static_cast<wchar_t>(c);
+      continue;
+    }
+    ExpectRendersAsRsvg(folder, name + L".svg", references, "svg-document");
+    name.clear();
+  }
 }
 
 }  // namespace
