@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "quorinstaller/dlginstall/dlginstall.h"
 #include "quorinstaller/installer.h"
@@ -231,6 +233,54 @@ TEST_F(WindowScale, BuiltFromTheShippedSkinAtTheScreensScale) {
   window.tab_->SelectItem(2, false);
   Pump(200);
   ExpectPlace(window, skin::kBtnStart, scale);
+}
+
+// How many pixels of two pictures of one area differ (all when their sizes differ).
+size_t Differing(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+  if (a.size() != b.size()) return std::max(a.size(), b.size());
+  size_t count = 0;
+  for (size_t i = 0; i < a.size(); ++i) count += a[i] != b[i];
+  return count;
+}
+
+// A folder longer than the field scrolls inside the part left of the folder button:
+// typed with real keys, the button shows the pixels it showed before, with the field
+// focused and after it lost the focus, and the caret stays left of the button.
+TEST_F(WindowScale, LongFolderScrollsInsideTheFieldBesideItsButton) {
+  const int scale = ExpectedScale();
+  HWND hwnd = window.GetHWND();
+  CControlUI* button = window.Manager().FindControl(skin::kBtnSelectPath.name);
+  ASSERT_NE(button, nullptr);
+  const RECT under = button->GetPos();
+  const RECT blank = {20, 120, 40, 140};  // the start page's own background
+  auto clickAt = [&](const RECT& place) {
+    qtest::ClickAt(qtest::ScreenPointOf(hwnd, place, scale));
+    Pump(300);
+  };
+  clickAt(blank);
+  const std::vector<COLORREF> unfocused = qtest::ScreenPixels(hwnd, under);
+  clickAt(skin::kEditInstallPath.rect);
+  ASSERT_TRUE(window.pathEdit_->IsFocused());
+  const std::vector<COLORREF> focused = qtest::ScreenPixels(hwnd, under);
+
+  const std::wstring tail = L"\\Ombrel Studio Shared Components\\第二层文件夹\\and a third level";
+  qtest::PressKey(VK_END);
+  for (size_t at = 0; at < tail.size(); at += 8) {
+    qtest::TypeText(tail.substr(at, 8));
+    Pump(50);
+  }
+  Pump(300);
+  ASSERT_EQ(window.pathEdit_->GetText(), L"C:\\Program Files\\Ombrel\\MirelTarvo" + tail);
+  const RECT caret = window.pathEdit_->GetCaretRect();
+  EXPECT_LT(caret.left, under.left) << "the caret is under the folder button";
+  EXPECT_GT(caret.left, window.pathEdit_->GetPos().left);
+  EXPECT_EQ(Differing(qtest::ScreenPixels(hwnd, under), focused), 0u) << "focused";
+  qtest::SaveScreenshot(hwnd, ShotPath(L"long-folder-focused", scale));
+
+  clickAt(blank);
+  EXPECT_FALSE(window.pathEdit_->IsFocused());
+  EXPECT_EQ(Differing(qtest::ScreenPixels(hwnd, under), unfocused), 0u) << "unfocused";
+  qtest::SaveScreenshot(hwnd, ShotPath(L"long-folder", scale));
 }
 
 TEST_F(WindowPage, PathPlaceholderReplacedEverywhereOrKept) {

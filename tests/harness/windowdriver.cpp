@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/harness/harness.h"
+#include "utility/base/dib32.h"
 
 namespace qtest {
 
@@ -173,6 +174,29 @@ COLORREF ScreenPixel(POINT screen) {
   COLORREF color = GetPixel(dc, screen.x, screen.y);
   ReleaseDC(nullptr, dc);
   return RGB(GetBValue(color), GetGValue(color), GetRValue(color));
+}
+
+std::vector<COLORREF> ScreenPixels(HWND window, const RECT& rect) {
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  std::vector<COLORREF> pixels;
+  if (width <= 0 || height <= 0) return pixels;
+  POINT origin = {rect.left, rect.top};
+  ClientToScreen(window, &origin);
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDib32(width, height, &bits);
+  if (!bitmap) return pixels;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+  GdiFlush();
+  const DWORD* row = static_cast<const DWORD*>(bits);
+  for (int i = 0; i < width * height; ++i) pixels.push_back(row[i] & 0xFFFFFF);
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  return pixels;
 }
 
 std::wstring TestOutputDir() {

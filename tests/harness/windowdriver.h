@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace qtest {
 
@@ -48,6 +49,9 @@ void PressKey(WORD key, WORD modifier = 0);
 bool SaveScreenshot(HWND window, const std::wstring& path);
 // The colour the screen shows at a point (0xRRGGBB).
 COLORREF ScreenPixel(POINT screen);
+// The colours the screen shows of rect (client coordinates of window), row by row,
+// each 0xRRGGBB.
+std::vector<COLORREF> ScreenPixels(HWND window, const RECT& rect);
 // The folder for test output such as screenshots (environment QUOR_TEST_OUTPUT, made
 // when missing); the temporary folder when unset.
 std::wstring TestOutputDir();

@@ -81,7 +81,7 @@ CONTROLS = {
     "EditInstallPath": ("RichEdit", "VertInitView", {
         "text": "$global_install_path$", "userdata": "InstallPath", "multiline": "false",
         "rich": "false", "autohscroll": "true", "wantreturn": "false", "transparent": "true",
-        "textcolor": "FF333333", "textpadding": "15,8,0,8", "RichEditDpiTextPadding": "true",
+        "textcolor": "FF333333", "textpadding": "15,8,38,8", "RichEditDpiTextPadding": "true",
         "CaretFollowTextColor": "true", "autoselall": "false", "EditWndUseCtrlBk": "true",
         "nativebkcolor": "FF333333", "TabSuppot": "true",
         "normalimage": "file='Image/BkPath.svg' source='0,0,380,32'",
