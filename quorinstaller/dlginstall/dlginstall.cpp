@@ -15,7 +15,57 @@ const wchar_t kQuitQuestion[] = L"您确定要退出安装程序？";
 const wchar_t kQuitCaption[] = L"提醒";
 const wchar_t kPlaceholderSeparator[] = L"-----------------------------";
 
+// Posted to the window: the script's box comes forward once the message that asked
+// for it has been handled. wParam: 1 to the front with the keyboard, 0 only above the
+// window.
+const UINT kRaiseScriptBox = WM_APP + 1;
+
 lua_State* Script() { return QuorScriptEngine::GetInstance().state; }
+
+// How far message brings the window forward: to the front (its activation, or a press
+// on it while it is disabled), to a new place in the z-order, or not at all (-1).
+int BringsForward(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ACTIVATE: return LOWORD(wParam) != WA_INACTIVE ? 1 : -1;
+    case WM_WINDOWPOSCHANGED:
+      return reinterpret_cast<WINDOWPOS*>(lParam)->flags & SWP_NOZORDER ? -1 : 0;
+    case WM_SETCURSOR:
+      return LOWORD(lParam) == static_cast<WORD>(HTERROR) &&
+                     (HIWORD(lParam) == WM_LBUTTONDOWN || HIWORD(lParam) == WM_RBUTTONDOWN ||
+                      HIWORD(lParam) == WM_MBUTTONDOWN)
+                 ? 1
+                 : -1;
+    default: return -1;
+  }
+}
+
+// The visible, enabled dialog box of this thread other than window; null when none.
+// A script's box has no owner, so the thread is where it is found.
+struct ThreadDialog {
+  HWND window;
+  HWND found = nullptr;
+
+  static BOOL CALLBACK Visit(HWND candidate, LPARAM param) {
+    auto* self = reinterpret_cast<ThreadDialog*>(param);
+    wchar_t name[8] = {};
+    if (candidate == self->window || !IsWindowVisible(candidate) || !IsWindowEnabled(candidate) ||
+        !GetClassNameW(candidate, name, 8) || wcscmp(name, L"#32770") != 0)
+      return TRUE;
+    self->found = candidate;
+    return FALSE;
+  }
+  static HWND Find(HWND window) {
+    ThreadDialog search{window};
+    EnumThreadWindows(GetCurrentThreadId(), Visit, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+};
+
+bool IsAbove(HWND upper, HWND lower) {
+  for (HWND below = GetWindow(upper, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT))
+    if (below == lower) return true;
+  return false;
+}
 
 // The control cast to its class by interface name; null when it is of another class.
 template <typename T>
@@ -161,8 +211,27 @@ void CDlgInstall::RaiseOnWindowThread(void (*raise)()) {
   raise();
 }
 
+void CDlgInstall::RaiseScriptBox(bool toFront) {
+  HWND window = GetHWND();
+  if (scriptDepth_ == 0 || IsWindowEnabled(window)) return;
+  HWND box = ThreadDialog::Find(window);
+  if (!box) return;
+  if (toFront || !IsAbove(box, window))
+    SetWindowPos(box, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (toFront) SetForegroundWindow(box);
+}
+
 LRESULT CDlgInstall::HandleCustomMessage(UINT message, WPARAM wParam, LPARAM lParam,
                                          BOOL& handled) {
+  if (message == kRaiseScriptBox) {
+    RaiseScriptBox(wParam != 0);
+    handled = TRUE;
+    return 0;
+  }
+  if (scriptDepth_ > 0) {
+    int forward = BringsForward(message, wParam, lParam);
+    if (forward >= 0) ::PostMessageW(GetHWND(), kRaiseScriptBox, forward, 0);
+  }
   // Alt+F4, the system menu and WM_CLOSE from outside all arrive as WM_CLOSE.
   if (message == WM_CLOSE && IsCloseRefused()) {
     handled = TRUE;

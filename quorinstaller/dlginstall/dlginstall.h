@@ -70,6 +70,10 @@ class CDlgInstall : public WindowImplBase {
   // disabled meanwhile: a question box of the script has no owner, and input to the
   // window would change choices the event is acting on.
   void RaiseOnWindowThread(void (*raise)());
+  // While such an event holds the window disabled, whatever brings the window forward
+  // brings the event's box (no owner, same thread) forward instead: to the front with
+  // the keyboard, or at least above the window.
+  void RaiseScriptBox(bool toFront);
 
   // The end of the session (sessionend.cpp). While the install worker runs, the
   // session's end is refused with a reason shown by Windows; a forced end then ends

@@ -851,6 +851,17 @@ TEST_F(Interactive, LicenceLinkAndTheCloseQuestion) {
   EXPECT_EQ(r.boxes[0].text, kQuitQuestion);
 }
 
+// Starts exe while another instance runs: it switches to that one and stops.
+void StartSecondInstance(const std::wstring& exe) {
+  qtest::RunOptions second;
+  second.exe = exe;
+  second.listener = false;
+  second.timeoutMs = 30000;
+  qtest::RunResult s = qtest::RunInstaller(second);
+  EXPECT_EQ(s.exitCode, 0u);
+  EXPECT_TRUE(s.HasDebug("CreateAppInstance return true")) << s.DebugText();
+}
+
 // A second start finds the running window by its class and brings it to the front.
 TEST_F(Interactive, SecondInstanceBringsTheWindowForward) {
   std::wstring exe = Installer();
@@ -861,18 +872,93 @@ TEST_F(Interactive, SecondInstanceBringsTheWindowForward) {
     SetForegroundWindow(other);
     Sleep(300);
     EXPECT_NE(GetForegroundWindow(), w.hwnd);
-    qtest::RunOptions second;
-    second.exe = exe;
-    second.listener = false;
-    second.timeoutMs = 30000;
-    qtest::RunResult s = qtest::RunInstaller(second);
-    EXPECT_EQ(s.exitCode, 0u);
-    EXPECT_TRUE(s.HasDebug("CreateAppInstance return true")) << s.DebugText();
+    StartSecondInstance(exe);
     EXPECT_TRUE(qtest::WaitFor([&] { return GetForegroundWindow() == w.hwnd; }, 3000));
     DestroyWindow(other);
     w.Click(skin::kBtnClose);
   }, {{kQuitQuestion, IDOK}});
   ExpectEndedWithoutInstall(r);
+}
+
+// True when upper lies above lower in the z-order of top-level windows.
+bool IsAbove(HWND upper, HWND lower) {
+  for (HWND below = GetWindow(upper, GW_HWNDNEXT); below; below = GetWindow(below, GW_HWNDNEXT))
+    if (below == lower) return true;
+  return false;
+}
+
+// The ways a user brings the installer forward while the script's question about the
+// running product is open (a box without owner, over the disabled window): each brings
+// that box forward, not the window. It stays above the window, takes the keys, and the
+// run goes on to its end.
+TEST_F(Interactive, WhateverBringsTheWindowForwardBringsTheScriptQuestion) {
+  struct Case {
+    const wchar_t* road;
+    // Brings the installer forward; returns a window of its own to close afterwards.
+    std::function<HWND(const std::wstring& exe, const Window& w, HWND box)> bringForward;
+  } cases[] = {
+      {L"second-start", [](const std::wstring& exe, const Window&, HWND) -> HWND {
+         StartSecondInstance(exe);
+         return nullptr;
+       }},
+      {L"activation", [](const std::wstring&, const Window& w, HWND) -> HWND {
+         SetForegroundWindow(w.hwnd);
+         return nullptr;
+       }},
+      {L"raised-without-activation", [](const std::wstring&, const Window& w, HWND) -> HWND {
+         SetWindowPos(w.hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+         return nullptr;
+       }},
+      {L"click", [](const std::wstring&, const Window& w, HWND box) -> HWND {
+         // Another program's window covers the box first; then the window is clicked
+         // beside it.
+         RECT place = {};
+         GetWindowRect(box, &place);
+         HWND other = CreateWindowExW(0, L"STATIC", L"in front", WS_POPUP | WS_VISIBLE, place.left,
+                                      place.top, place.right - place.left, place.bottom - place.top,
+                                      nullptr, nullptr, nullptr, nullptr);
+         SetForegroundWindow(other);
+         Sleep(300);
+         EXPECT_TRUE(IsAbove(other, box));
+         w.Click(skin::kCheckDesktopLaunch);
+         return other;
+       }},
+  };
+  std::wstring exe = Installer();
+  for (const Case& c : cases) {
+    const std::string road = qtest::Narrow(c.road);  // the driver runs on a thread of its own
+    SCOPED_TRACE(road);
+    live = std::make_shared<qtest::LiveRun>();
+    HANDLE product = e2e::StartProduct(folder);
+    ASSERT_NE(product, nullptr);
+    ASSERT_NE(e2e::FindProductWindow(5000), nullptr);
+    qtest::RunResult r = Run(exe, [&](Window& w) {
+      w.Click(skin::kBtnInstall);
+      HWND box = w.Box(kProductRunning);
+      ASSERT_NE(box, nullptr);
+      EXPECT_FALSE(IsWindowEnabled(w.hwnd));
+      HWND other = c.bringForward(exe, w, box);
+      Sleep(500);
+      w.Shot(std::wstring(c.road) + L"-question");
+      EXPECT_TRUE(IsAbove(box, w.hwnd)) << road << ": the window came above the question";
+      EXPECT_EQ(GetForegroundWindow(), box) << road;
+      if (other) {
+        EXPECT_TRUE(IsAbove(box, other)) << road << ": the question stayed behind another program";
+        DestroyWindow(other);
+      }
+      qtest::PressKey(VK_RETURN);
+      EXPECT_TRUE(qtest::WaitForWindowGone(box, 5000)) << road << ": Return did not reach the question";
+      if (IsWindow(box)) qtest::AnswerBox(box, IDOK);  // the run still ends
+      ASSERT_TRUE(WaitForCompletion());
+      w.Click(skin::kBtnStart);
+    }, {{kProductRunning, IDOK, true}});
+    EXPECT_EQ(WaitForSingleObject(product, 5000), WAIT_OBJECT_0);
+    CloseHandle(product);
+    ExpectEndedAfterInstall(r);
+    EXPECT_EQ(r.boxes.size(), 1u) << Describe(r.boxes);
+    StopProduct();
+    e2e::CleanMachine();
+  }
 }
 
 // The folder button opens the system's folder picker; the picked folder gets the
