@@ -147,12 +147,6 @@ TEST(InstallFolder, PayloadFoldersKeepTo247Characters) {
   }
 }
 
-std::wstring ShellFolder(int csidl) {
-  wchar_t path[MAX_PATH] = {};
-  SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path);
-  return path;
-}
-
 // Upper-cased, slashes for backslashes: another form Windows reads as the same folder.
 std::wstring OtherForm(std::wstring path) {
   for (wchar_t& c : path) c = c == L'\\' ? L'/' : static_cast<wchar_t>(towupper(c));
@@ -179,9 +173,9 @@ TEST(InstallFolder, OnlyAFolderTheInstallMayOwn) {
   const std::wstring file = qtest::JoinPath(root, L"a file");
   ASSERT_TRUE(qtest::WriteFileBytes(file, "x"));
 
-  const std::wstring profile = ShellFolder(CSIDL_PROFILE);
-  const std::wstring desktop = ShellFolder(CSIDL_DESKTOPDIRECTORY);
-  const std::wstring videos = ShellFolder(CSIDL_MYVIDEO);
+  const std::wstring profile = qtest::ShellFolder(CSIDL_PROFILE);
+  const std::wstring desktop = qtest::ShellFolder(CSIDL_DESKTOPDIRECTORY);
+  const std::wstring videos = qtest::ShellFolder(CSIDL_MYVIDEO);
   wchar_t users[MAX_PATH] = {};
   lstrcpynW(users, profile.c_str(), MAX_PATH);
   PathRemoveFileSpecW(users);
@@ -201,23 +195,23 @@ TEST(InstallFolder, OnlyAFolderTheInstallMayOwn) {
       {documents, false},
       {markFolder, false},
       {file, false},
-      {ShellFolder(CSIDL_PROGRAM_FILES), false},
-      {ShellFolder(CSIDL_PROGRAM_FILES_COMMON), false},
-      {qtest::JoinPath(ShellFolder(CSIDL_PROGRAM_FILES), L"Ombrel\\MirelTarvo"), true},
-      {ShellFolder(CSIDL_WINDOWS), false},
-      {ShellFolder(CSIDL_SYSTEM), false},
-      {ShellFolder(CSIDL_COMMON_APPDATA), false},
+      {qtest::ShellFolder(CSIDL_PROGRAM_FILES), false},
+      {qtest::ShellFolder(CSIDL_PROGRAM_FILES_COMMON), false},
+      {qtest::JoinPath(qtest::ShellFolder(CSIDL_PROGRAM_FILES), L"Ombrel\\MirelTarvo"), true},
+      {qtest::ShellFolder(CSIDL_WINDOWS), false},
+      {qtest::ShellFolder(CSIDL_SYSTEM), false},
+      {qtest::ShellFolder(CSIDL_COMMON_APPDATA), false},
       {users, false},
       {profile, false},
       {OtherForm(profile), false},
       {desktop, false},
       {videos, false},  // empty, still Windows'
-      {ShellFolder(CSIDL_PERSONAL), false},
-      {ShellFolder(CSIDL_APPDATA), false},
-      {ShellFolder(CSIDL_LOCAL_APPDATA), false},
-      {ShellFolder(CSIDL_PROGRAMS), false},
-      {ShellFolder(CSIDL_COMMON_STARTUP), false},
-      {qtest::JoinPath(ShellFolder(CSIDL_PERSONAL), L"My App"), true},
+      {qtest::ShellFolder(CSIDL_PERSONAL), false},
+      {qtest::ShellFolder(CSIDL_APPDATA), false},
+      {qtest::ShellFolder(CSIDL_LOCAL_APPDATA), false},
+      {qtest::ShellFolder(CSIDL_PROGRAMS), false},
+      {qtest::ShellFolder(CSIDL_COMMON_STARTUP), false},
+      {qtest::JoinPath(qtest::ShellFolder(CSIDL_PERSONAL), L"My App"), true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(qtest::Narrow(c.folder));
@@ -236,8 +230,8 @@ TEST(InstallFolder, OnlyAFolderTheInstallMayOwn) {
 // What a recursive deletion refuses: a root, a folder Windows names, or one holding one.
 TEST(KnownFolders, HoldsAFolderOfWindows) {
   const std::wstring root = qtest::MakeTempDir(L"holds");
-  const std::wstring profile = ShellFolder(CSIDL_PROFILE);
-  const std::wstring programs = ShellFolder(CSIDL_COMMON_PROGRAMS);
+  const std::wstring profile = qtest::ShellFolder(CSIDL_PROFILE);
+  const std::wstring programs = qtest::ShellFolder(CSIDL_COMMON_PROGRAMS);
   wchar_t above[MAX_PATH] = {};
   lstrcpynW(above, programs.c_str(), MAX_PATH);
   PathRemoveFileSpecW(above);  // the all-users Start menu's parent folders hold it
@@ -248,7 +242,7 @@ TEST(KnownFolders, HoldsAFolderOfWindows) {
   } cases[] = {
       {L"C:\\", true}, {L"c:/", true}, {L"Q:\\", true}, {L"\\\\server\\share", true},
       {profile, true}, {OtherForm(profile), true}, {above, true},
-      {ShellFolder(CSIDL_WINDOWS), true}, {L"", true},
+      {qtest::ShellFolder(CSIDL_WINDOWS), true}, {L"", true},
       {root, false}, {qtest::JoinPath(root, L"gone\\deeper"), false},
       {qtest::JoinPath(programs, L"MirelTarvo"), false},
   };

@@ -313,12 +313,6 @@ TEST_F(InstallRoad, InstallFolderOnTheCommandLineMustNameADrive) {
   }
 }
 
-std::wstring ShellFolder(int csidl) {
-  wchar_t path[MAX_PATH] = {};
-  SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path);
-  return path;
-}
-
 // The install takes only a folder it may own: a new one, an empty one, an earlier
 // install's. A folder of the user's, or one Windows names, is refused before anything
 // is written (exit 7) and stays exactly as it was; an accepted folder installs, and the
@@ -335,10 +329,10 @@ TEST_F(InstallRoad, OnlyAFolderTheInstallMayOwnIsTaken) {
     bool taken;
   } cases[] = {
       {documents, false},
-      {ShellFolder(CSIDL_PROGRAM_FILES), false},
-      {ShellFolder(CSIDL_PROFILE), false},
-      {ShellFolder(CSIDL_DESKTOPDIRECTORY), false},
-      {ShellFolder(CSIDL_WINDOWS), false},
+      {qtest::ShellFolder(CSIDL_PROGRAM_FILES), false},
+      {qtest::ShellFolder(CSIDL_PROFILE), false},
+      {qtest::ShellFolder(CSIDL_DESKTOPDIRECTORY), false},
+      {qtest::ShellFolder(CSIDL_WINDOWS), false},
       {qtest::JoinPath(root, L"New\\Mirel Tarvo"), true},
       {empty, true},
       {earlier, true},

@@ -463,12 +463,6 @@ TEST_F(Interactive, RefusedScriptQuestionLeavesNoFolder) {
   EXPECT_FALSE(qtest::FileExists(folder));
 }
 
-std::wstring ShellFolder(int csidl) {
-  wchar_t path[MAX_PATH] = {};
-  SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path);
-  return path;
-}
-
 // A folder of the user's, or one Windows names, typed into the path field: the
 // invalid-path box, and the folder stays exactly as it was.
 TEST_F(Interactive, FoldersOfTheUserOrOfWindowsAreRefused) {
@@ -476,8 +470,8 @@ TEST_F(Interactive, FoldersOfTheUserOrOfWindowsAreRefused) {
   const std::wstring documents = qtest::JoinPath(root, L"My Projects");
   e2e::MakeDocumentsFolder(documents);
   const std::wstring texts[] = {
-      documents, documents + L"\\", ShellFolder(CSIDL_PROGRAM_FILES), ShellFolder(CSIDL_PROFILE),
-      ShellFolder(CSIDL_DESKTOPDIRECTORY), ShellFolder(CSIDL_WINDOWS),
+      documents, documents + L"\\", qtest::ShellFolder(CSIDL_PROGRAM_FILES), qtest::ShellFolder(CSIDL_PROFILE),
+      qtest::ShellFolder(CSIDL_DESKTOPDIRECTORY), qtest::ShellFolder(CSIDL_WINDOWS),
   };
   std::vector<std::vector<std::wstring>> before;
   for (const std::wstring& text : texts) before.push_back(e2e::FolderSnapshot(text));

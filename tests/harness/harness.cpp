@@ -1,5 +1,6 @@
 #include "tests/harness/harness.h"
 
+#include <shlobj.h>
 #include <shlwapi.h>
 
 #include <algorithm>
@@ -37,6 +38,13 @@ std::wstring JoinPath(const std::wstring& a, const std::wstring& b) {
   if (a.empty()) return b;
   if (a.back() == L'\\') return a + b;
   return a + L"\\" + b;
+}
+
+std::wstring ShellFolder(int csidl) {
+  wchar_t path[MAX_PATH] = {};
+  if (SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path) != S_OK)
+    return L"";
+  return path;
 }
 
 std::wstring MakeTempDir(const std::wstring& tag) {

@@ -19,6 +19,8 @@ std::wstring InstallerPath();
 // A new empty folder under the temporary folder, named from tag.
 std::wstring MakeTempDir(const std::wstring& tag);
 std::wstring JoinPath(const std::wstring& a, const std::wstring& b);
+// A shell folder by its CSIDL, made when missing (empty when the shell has none).
+std::wstring ShellFolder(int csidl);
 
 // Copies the installer to dst with resources replaced: type -> (name -> bytes).
 // Script resources ("LUA") may be Lua source text. An empty value deletes the resource.

@@ -14,8 +14,20 @@ const DWORD kCreateAttributes =
 // True when a part of the path s ends at index at.
 bool EndsAPart(const std::wstring& s, size_t at) { return at == s.size() || s[at] == L'\\'; }
 
+HANDLE OpenOutputFile(const std::wstring& path, DWORD attributes) {
+  return CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                     attributes, nullptr);
+}
+
+// A read-only file already there is made writable and replaced. After a file was
+// replaced GetLastError() is ERROR_ALREADY_EXISTS; on failure the last attempt's code.
 HANDLE CreateOutputFile(const std::wstring& path, DWORD attributes) {
-  return CreateReplacingFile(path, FILE_SHARE_READ, attributes);
+  HANDLE file = OpenOutputFile(path, attributes);
+  if (file != INVALID_HANDLE_VALUE) return file;
+  const DWORD code = GetLastError();
+  if (code == ERROR_ACCESS_DENIED && ClearReadOnly(path)) return OpenOutputFile(path, attributes);
+  SetLastError(code);
+  return INVALID_HANDLE_VALUE;
 }
 
 }  // namespace
@@ -27,18 +39,6 @@ bool ClearReadOnly(const std::wstring& path) {
     return false;
   SetFileAttributesW(path.c_str(), present & ~FILE_ATTRIBUTE_READONLY);
   return true;
-}
-
-HANDLE CreateReplacingFile(const std::wstring& path, DWORD share, DWORD attributes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, share, nullptr, CREATE_ALWAYS,
-                            attributes, nullptr);
-  if (file != INVALID_HANDLE_VALUE) return file;
-  const DWORD code = GetLastError();
-  if (code == ERROR_ACCESS_DENIED && ClearReadOnly(path))
-    return CreateFileW(path.c_str(), GENERIC_WRITE, share, nullptr, CREATE_ALWAYS, attributes,
-                       nullptr);
-  SetLastError(code);
-  return INVALID_HANDLE_VALUE;
 }
 
 EntryFacts EntryFactsOf(const CSzArEx& db, UInt32 index) {

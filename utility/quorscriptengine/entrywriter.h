@@ -23,11 +23,6 @@ struct EntryFacts {
 // The stored attributes and modification time of entry index of an opened archive.
 EntryFacts EntryFactsOf(const CSzArEx& db, UInt32 index);
 
-// CreateFileW(path, GENERIC_WRITE, share, CREATE_ALWAYS, attributes): a read-only file
-// already there is made writable and replaced. After a file was replaced GetLastError()
-// is ERROR_ALREADY_EXISTS; on failure it is the last attempt's code.
-HANDLE CreateReplacingFile(const std::wstring& path, DWORD share, DWORD attributes);
-
 // Clears the read-only attribute of a file (not a folder) that has it; true when it had.
 bool ClearReadOnly(const std::wstring& path);
 
